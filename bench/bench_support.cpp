@@ -100,6 +100,11 @@ int Repeats(int repetitions) { return DryRun() ? 1 : repetitions; }
 
 int64_t Rounds(int64_t iterations) { return DryRun() ? 1 : iterations; }
 
+void WithSpread(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+  benchmark->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 std::string Printed(const char* format, ...) {
   char text[256];
   va_list arguments;

@@ -69,6 +69,12 @@ bool ReportGoal(benchmark::State& state, double ratio, double goal, GoalSide sid
 // The library has reported a benchmark instance (all its runs): the next
 // ReportGoal judges a new one. Called by the benchmarks' entry.
 void EndOfBenchmarkInstance();
+// For a benchmark that reports its repetitions' aggregates only: the least
+// and the most of each counter over the repetitions besides the library's
+// mean, median and spread, so that the `ratio` of every repetition is
+// judged (a repetition's label, where a later miss is shown, is not in the
+// aggregates). `->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread)`.
+void WithSpread(benchmark::internal::Benchmark* benchmark);
 // printf into a string, for ReportGoal's `detail`.
 std::string Printed(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

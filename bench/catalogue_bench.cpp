@@ -97,7 +97,7 @@ void CatalogueCreateControl(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   benchsupport::ReportGoal(state, directNs > 0 ? creatorNs / directNs : 0, 2);
 }
-BENCHMARK(CatalogueCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(CatalogueCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 // A tab whose controls are all made by the generic step.
 class GenericTab : public Qvpf::CDspTab {
@@ -147,6 +147,6 @@ void CatalogueBasicTab(benchmark::State& state) {
   state.counters["generic_us"] = genericNs / n / 1000;
   state.counters["ratio"] = genericNs > 0 ? specificNs / genericNs : 0;
 }
-BENCHMARK(CatalogueBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(CatalogueBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

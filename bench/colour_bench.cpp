@@ -63,7 +63,7 @@ void ColourTableAdjust(benchmark::State& state) {
   state.counters["adjust_ns"] = adjustNs / kRounds / static_cast<double>(state.iterations());
   state.counters["copy_ns"] = copyNs / kRounds / static_cast<double>(state.iterations());
 }
-BENCHMARK(ColourTableAdjust)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ColourTableAdjust)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 // The settings the key is made from.
 class PreviewSettings : public Qvpf::CDataMgr {

@@ -75,6 +75,6 @@ void ControlsFill(benchmark::State& state) {
   benchsupport::ReportGoal(state, vectorNs > 0 ? controlsNs / vectorNs : 0, 10);
   DestroyWindow(owner);
 }
-BENCHMARK(ControlsFill)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ControlsFill)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

@@ -146,7 +146,7 @@ void ControlsUiComboRefresh(benchmark::State& state) {
   state.counters["constrained"] = static_cast<double>(constrained);
   benchsupport::ReportGoal(state, readNs > 0 ? refreshNs / readNs : 0, 4);
 }
-BENCHMARK(ControlsUiComboRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ControlsUiComboRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace
 
@@ -257,6 +257,6 @@ void ControlsUiDefaultsCommand(benchmark::State& state) {
   state.counters["map_us"] = mapNs / n / 1000;
   state.counters["ratio"] = mapNs > 0 ? commandNs / mapNs : 0;
 }
-BENCHMARK(ControlsUiDefaultsCommand)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ControlsUiDefaultsCommand)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace uicmdbench

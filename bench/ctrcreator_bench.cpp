@@ -97,6 +97,6 @@ void CtrCreatorCreateControl(benchmark::State& state) {
   state.counters["map_ns"] = mapNs / n / static_cast<double>(f.names.size());
   benchsupport::ReportGoal(state, mapNs > 0 ? creatorNs / mapNs : 0, 3);
 }
-BENCHMARK(CtrCreatorCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(CtrCreatorCreateControl)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

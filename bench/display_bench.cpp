@@ -62,6 +62,6 @@ void DisplayBasicTab(benchmark::State& state) {
   benchsupport::ReportGoal(state, plainNs > 0 ? tabNs / plainNs : 0, 6, benchsupport::GoalSide::kAtMost,
                            benchsupport::Printed("tab %.0f us, template %.0f us", tabNs / n / 1000, plainNs / n / 1000));
 }
-BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(DisplayBasicTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

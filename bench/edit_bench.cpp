@@ -91,7 +91,7 @@ void EditDecimalText(benchmark::State& state) {
   state.counters["standard_us"] = standardNs / n / 1000;
   benchsupport::ReportGoal(state, standardNs > 0 ? decimalNs / standardNs : 0, 8);
 }
-BENCHMARK(EditDecimalText)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(EditDecimalText)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 constexpr int kShiftItem = 2411;
 constexpr int kShiftUpDown = 2412;
@@ -157,6 +157,6 @@ void EditSpinStep(benchmark::State& state) {
   state.counters["set_us"] = setNs / n / 1000;
   state.counters["ratio"] = setNs > 0 ? stepNs / setNs : 0;
 }
-BENCHMARK(EditSpinStep)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(EditSpinStep)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

@@ -13,7 +13,8 @@ paragraph (when and how the run was made).
 Every run of a benchmark with a goal counts: its ratio is read from the
 counters, or from the message of a run that missed ("ratio R (goal G)"),
 and a miss shown in a run's label (after two runs that met the goal, or a
-run of one iteration) is a miss too.
+run of one iteration) is a miss too. A benchmark that reports aggregates
+only is read from its "min" and "max" aggregates.
 """
 import collections
 import json
@@ -61,9 +62,18 @@ def main():
     files = sources()
     rows = collections.OrderedDict()
     for b in benchmarks:
-        if b.get("run_type") == "aggregate":
-            continue
         name = b.get("run_name", b["name"])
+        if b.get("run_type") == "aggregate":
+            # A benchmark that reports aggregates only: the least and the
+            # most ratio over its repetitions (benchsupport::WithSpread).
+            if b.get("aggregate_name") in ("min", "max") and "ratio" in b and "goal" in b:
+                row = rows.setdefault(name, {"goal": None, "least": False, "ratios": [], "missed": False})
+                row["ratios"].append(b["ratio"])
+                row["goal"] = b["goal"]
+                row["least"] = row["least"] or b.get("goal_at_least", 0) == 1
+                if (b["ratio"] < b["goal"]) if row["least"] else (b["ratio"] > b["goal"]):
+                    row["missed"] = True
+            continue
         row = rows.setdefault(name, {"goal": None, "least": False, "ratios": [], "missed": False})
         message = b.get("error_message", "") if b.get("error_occurred") else b.get("label", "")
         figures = FIGURES.search(message)

@@ -53,6 +53,6 @@ void JobTypeCutPastedUserId(benchmark::State& state) {
   state.counters["convert_us"] = convertNs / n / 1000;
   benchsupport::ReportGoal(state, convertNs > 0 ? cutNs / convertNs : 0, 4);
 }
-BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(JobTypeCutPastedUserId)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

@@ -131,7 +131,7 @@ void LayoutInitialize(benchmark::State& state) {
   state.counters["walk_us"] = walkNs / n / 1000;
   benchsupport::ReportGoal(state, walkNs > 0 ? handlerNs / walkNs : 0, 4);
 }
-BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(LayoutInitialize)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 void LayoutGetFeature(benchmark::State& state) {
   LayoutFixture& f = TheLayoutFixture(__func__);
@@ -178,6 +178,6 @@ void LayoutGetFeature(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   benchsupport::ReportGoal(state, directNs > 0 ? handlerNs / directNs : 0, 3);
 }
-BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(LayoutGetFeature)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

@@ -135,6 +135,6 @@ void MenuBuildAndTrack(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   benchsupport::ReportGoal(state, directNs > 0 ? menuNs / directNs : 0, 5);
 }
-BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(MenuBuildAndTrack)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

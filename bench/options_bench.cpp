@@ -115,7 +115,7 @@ void OptionsCycleInstallableOption(benchmark::State& state) {
   state.counters["resolve_us"] = resolveNs / n / 1000;
   benchsupport::ReportGoal(state, resolveNs > 0 ? cycleNs / resolveNs : 0, 3);
 }
-BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(OptionsCycleInstallableOption)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 INT_PTR CALLBACK Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -148,6 +148,6 @@ void OptionsOpenAboutBox(benchmark::State& state) {
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["ratio"] = plainNs > 0 ? aboutNs / plainNs : 0;
 }
-BENCHMARK(OptionsOpenAboutBox)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(OptionsOpenAboutBox)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

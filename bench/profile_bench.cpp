@@ -121,7 +121,7 @@ void ProfileCheck(benchmark::State& state) {
   state.counters["read_us"] = readNs / n / 1000;
   benchsupport::ReportGoal(state, readNs > 0 ? checkNs / readNs : 0, 2);
 }
-BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ProfileCheck)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 void ProfileComboRefill(benchmark::State& state) {
   ProfileModel& m = ProfileSampleModel(__func__);
@@ -155,6 +155,6 @@ void ProfileComboRefill(benchmark::State& state) {
   state.counters["plain_us"] = plainNs / n / 1000;
   state.counters["ratio"] = plainNs > 0 ? profileNs / plainNs : 0;
 }
-BENCHMARK(ProfileComboRefill)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(ProfileComboRefill)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

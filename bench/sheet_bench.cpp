@@ -155,7 +155,7 @@ void SheetOpenEveryTab(benchmark::State& state) {
   benchsupport::ReportGoal(state, plainNs > 0 ? sheetNs / plainNs : 0, 3, benchsupport::GoalSide::kAtMost,
                            benchsupport::Printed("sheet %.2f ms, templates %.2f ms", sheetNs / n / 1e6, plainNs / n / 1e6));
 }
-BENCHMARK(SheetOpenEveryTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(3))->ReportAggregatesOnly(true);
+BENCHMARK(SheetOpenEveryTab)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(3))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 // The median of five opens' figures from `first` on.
 double MedianOfFive(const std::vector<double>& figures, size_t first) {

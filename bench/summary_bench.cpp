@@ -172,7 +172,7 @@ void SummaryPaperRefresh(benchmark::State& state) {
   state.counters["direct_us"] = directNs / n / 1000;
   benchsupport::ReportGoal(state, directNs > 0 ? summaryNs / directNs : 0, 3);
 }
-BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 void SummaryPaperSizeMenu(benchmark::State& state) {
   SummaryBenchFixture& f = TheSummaryBenchFixture(__func__);
@@ -197,6 +197,6 @@ void SummaryPaperSizeMenu(benchmark::State& state) {
   state.counters["generic_us"] = genericNs / n / 1000;
   benchsupport::ReportGoal(state, genericNs > 0 ? sizesNs / genericNs : 0, 2);
 }
-BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(SummaryPaperSizeMenu)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

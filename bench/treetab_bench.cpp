@@ -124,6 +124,6 @@ void TreeTabRefresh(benchmark::State& state) {
   state.counters["constrained"] = static_cast<double>(constrained);
   benchsupport::ReportGoal(state, readNs > 0 ? refreshNs / readNs : 0, 3);
 }
-BENCHMARK(TreeTabRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(TreeTabRefresh)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace

@@ -50,7 +50,7 @@ void WindowMessageCost(benchmark::State& state) {
   benchsupport::ReportGoal(state, directNs > 0 ? sentNs / directNs : 0, 20);
   DestroyWindow(owner);
 }
-BENCHMARK(WindowMessageCost)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(WindowMessageCost)->Unit(benchmark::kMillisecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 void WindowSampleDialog(benchmark::State& state) {
   benchsupport::BenchRoot root("window-bench");
@@ -67,6 +67,6 @@ void WindowSampleDialog(benchmark::State& state) {
   }
   FreeLibrary(module);
 }
-BENCHMARK(WindowSampleDialog)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true);
+BENCHMARK(WindowSampleDialog)->Unit(benchmark::kMicrosecond)->Repetitions(benchsupport::Repeats(5))->ReportAggregatesOnly(true)->Apply(benchsupport::WithSpread);
 
 }  // namespace
