@@ -14,6 +14,7 @@
 
 #include "framework/description/compileddescription.h"
 #include "framework/util/critsec.h"
+#include "framework/util/namehash.h"
 #include "platform/win32.h"
 
 namespace Qvpf {
@@ -103,19 +104,15 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
     std::unique_ptr<const char*[]> values;
     DWORD count = 0;
   };
-  // Looked up by the caller's C string without a copy of it.
-  struct FeatureNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
 
   std::unique_ptr<CompiledDescription> m_compiled;
   // GetValueArray's answers by list, form of match and keyword (the key made
   // in m_arrayKey, whose buffer each look-up reuses), empty answers too: a
-  // layout asks for attributes its nodes lack at every refresh.
-  std::unordered_map<std::string, CachedArray, FeatureNameHash, std::equal_to<>> m_valueArrays;
+  // layout asks for attributes its nodes lack at every refresh. This map and
+  // the feature index are looked up by the caller's C string without a copy.
+  std::unordered_map<std::string, CachedArray, NameHash, std::equal_to<>> m_valueArrays;
   std::string m_arrayKey;
-  std::unordered_map<std::string, DWORD, FeatureNameHash, std::equal_to<>> m_featureIndex;
+  std::unordered_map<std::string, DWORD, NameHash, std::equal_to<>> m_featureIndex;
   bool m_featureIndexBuilt = false;
   // FindNode's index of each list it searched (by the list's first node):
   // (keyword hash << 16 | value hash, node) pairs in that order, so equal
