@@ -35,7 +35,7 @@ bool IsJclLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0
 
 // ASCII reads the same in UTF-8 and in every ANSI code page: such texts
 // need no conversion.
-bool IsAsciiJclText(const std::string& text) {
+bool IsAsciiJclText(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
@@ -139,10 +139,12 @@ void CJclItem::AppendTo(std::string& out, JclDialect dialect, PdlKind pdlKind, c
   Make(out);
 }
 
-bool CJclItem::IsCapSupported(const std::string& name) const {
-  std::string value;
-  return deviceModel_ != nullptr && deviceModel_->GetGlobalAttributeString("*" + name + ":", value) == S_OK &&
-         value == "True";
+bool CJclItem::IsCapSupported(std::string_view name) const {
+  if (deviceModel_ == nullptr) return false;
+  std::string& key = scratch_->key;
+  key.assign(1, '*').append(name).append(1, ':');
+  std::string& value = scratch_->text;
+  return deviceModel_->GetGlobalAttributeString(key, value) == S_OK && value == "True";
 }
 
 JclJobType CJclItem::GetJobType() const {
@@ -180,7 +182,8 @@ bool CJclItem::CheckText(uint16_t id, WString& text, int& reason) const {
   bool ascii = true;
   for (WCHAR c : text) ascii = ascii && c < 0x80;
   if (ascii) {
-    std::string narrow(text.begin(), std::find(text.begin(), text.end(), WCH('\0')));
+    std::string& narrow = scratch_->text;
+    narrow.assign(text.begin(), std::find(text.begin(), text.end(), WCH('\0')));
     if (!CheckStringLimits(narrow, limit->flags, limit->minimum, limit->maximum, reason)) return false;
     if (narrow.size() <= text.size()) text.assign(narrow.begin(), narrow.end());
     return true;
@@ -206,103 +209,155 @@ bool CJclItem::CheckText(uint16_t id, WString& text, int& reason) const {
   return true;
 }
 
-bool CJclItem::ReadOption(const std::string& feature, std::string& option) const {
+const std::string& CJclItem::FeatureName(std::string_view feature) const {
+  return scratch_->feature.assign(feature);
+}
+
+bool CJclItem::ReadOption(std::string_view feature, std::string& option) const {
   option.clear();
-  if (deviceModel_ == nullptr || deviceModel_->GetOptionString(feature, option) != S_OK) {
+  if (deviceModel_ == nullptr || deviceModel_->GetOptionString(FeatureName(feature), option) != S_OK) {
     option.clear();
     return false;
   }
   return true;
 }
 
-std::string CJclItem::OptionOrEmpty(const std::string& feature) const {
+std::string CJclItem::OptionOrEmpty(std::string_view feature) const {
   std::string option;
   ReadOption(feature, option);
   return option;
 }
 
-bool CJclItem::OptionIs(const std::string& feature, const char* value) const {
-  std::string option;
+bool CJclItem::OptionIs(std::string_view feature, const char* value) const {
+  std::string& option = scratch_->text;
   return ReadOption(feature, option) && option == value;
 }
 
-bool CJclItem::ReadInt(const std::string& feature, int32_t& value) const {
+bool CJclItem::ReadInt(std::string_view feature, int32_t& value) const {
   value = 0;
-  return deviceModel_ != nullptr && deviceModel_->GetOptionInt(feature, value) == S_OK;
+  return deviceModel_ != nullptr && deviceModel_->GetOptionInt(FeatureName(feature), value) == S_OK;
 }
 
-bool CJclItem::GetOptionOrDefault(const std::string& feature, std::string& option) const {
+bool CJclItem::GetOptionOrDefault(std::string_view feature, std::string& option) const {
   if (ReadOption(feature, option)) return true;
-  std::vector<std::string> defaults;
-  if (deviceModel_ == nullptr || deviceModel_->GetFeatureAttributeList(feature, "DefaultOption", defaults) != S_OK ||
+  std::vector<std::string>& defaults = scratch_->values;
+  if (deviceModel_ == nullptr ||
+      deviceModel_->GetFeatureAttributeList(FeatureName(feature), "DefaultOption", defaults) != S_OK ||
       defaults.empty())
     return false;
   option = defaults.front();
   return true;
 }
 
-bool CJclItem::ReadOptionNumber(const std::string& feature, const std::string& option, const std::string& keyword,
+bool CJclItem::ReadOptionNumber(std::string_view feature, std::string_view option, std::string_view keyword,
                                 uint16_t& value) const {
-  std::vector<std::string> values;
-  if (deviceModel_ == nullptr || deviceModel_->GetOptionAttributeList(feature, option, keyword, values) != S_OK)
+  if (deviceModel_ == nullptr) return false;
+  std::vector<std::string>& values = scratch_->values;
+  if (deviceModel_->GetOptionAttributeList(FeatureName(feature), scratch_->text.assign(option),
+                                           scratch_->key.assign(keyword), values) != S_OK)
     return false;
   value = static_cast<uint16_t>(values.empty() ? 0 : std::atoi(values.front().c_str()));
   return true;
 }
 
 bool CJclItem::IsUtf8Supported() const {
-  std::string value;
+  std::string& value = scratch_->text;
   return deviceModel_ != nullptr && deviceModel_->GetGlobalAttributeString(Utf8CapKeyword(), value) == S_OK &&
          value == "True";
 }
 
-std::string CJclItem::Narrow(std::string line) const {
-  // The line itself is handed on (moved, not copied) unless it converts.
-  if (!IsUtf8Supported() || IsAsciiJclText(line)) return line;
-  return AnsiToUtf8(line);
+void CJclItem::NarrowFrom(std::string& out, size_t start) const {
+  // The line stays where it is unless it converts.
+  if (!IsUtf8Supported() || IsAsciiJclText(std::string_view(out).substr(start))) return;
+  const std::string line = AnsiToUtf8(out.substr(start));
+  out.replace(start, std::string::npos, line);
 }
 
-std::string CJclItem::Widened(const WString& value) const {
+void CJclItem::AppendWidened(std::string& out, const WString& value) const {
   const bool utf8 = IsUtf8Supported();
   bool ascii = true;
   for (WCHAR c : value) ascii = ascii && c < 0x80;
-  if (ascii) return std::string(value.begin(), value.end());
-  return utf8 ? WideToUtf8(value) : WideToAnsi(value);
+  if (ascii)
+    out.append(value.begin(), value.end());
+  else
+    out += utf8 ? WideToUtf8(value) : WideToAnsi(value);
 }
 
-void CJclItem::AppendLine(std::string& out, std::string line) const {
-  if (line.size() > kJclLineMax) line.resize(kJclLineMax);
-  out += line;
+void CJclItem::EndLine(std::string& out, size_t start) const {
+  if (out.size() - start > kJclLineMax) out.resize(start + kJclLineMax);
   out += lineEnd_;
 }
 
-void CJclItem::WritePjlSet(std::string& out, const std::string& name, const std::string& value, bool quoted) const {
+void CJclItem::WritePjlSet(std::string& out, std::string_view name, std::string_view value, bool quoted) const {
   if (dialect_ != kJclDialectPjl && dialect_ != kJclDialectPjlAttributes) return;
-  AppendLine(out, Narrow("@PJL SET " + name + "=" + (quoted ? "\"" + value + "\"" : value)));
+  const size_t start = out.size();
+  out.append("@PJL SET ").append(name).append(1, '=');
+  if (quoted)
+    out.append(1, '"').append(value).append(1, '"');
+  else
+    out.append(value);
+  NarrowFrom(out, start);
+  EndLine(out, start);
 }
 
 void CJclItem::WritePjlSetJobNameW(std::string& out, const WString& jobName) const {
   if (dialect_ != kJclDialectPjl && dialect_ != kJclDialectPjlAttributes) return;
-  AppendLine(out, Narrow("@PJL SET JOBNAME=\"") + Widened(jobName) + "\"");
+  const size_t start = out.size();
+  out.append("@PJL SET JOBNAME=\"");
+  NarrowFrom(out, start);
+  AppendWidened(out, jobName);
+  out.append(1, '"');
+  EndLine(out, start);
 }
 
-void CJclItem::WriteJobAttrText(std::string& out, const std::string& text) const {
+void CJclItem::WriteJobAttrText(std::string& out, std::string_view text) const {
   if (text.empty()) return;
-  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow(text));
-  if (dialect_ == kJclDialectPjlAttributes) AppendLine(out, Narrow("@PJL SET JOBATTR=\"" + text + "\""));
+  const size_t start = out.size();
+  if (dialect_ == kJclDialectCompact) {
+    out.append(text);
+  } else if (dialect_ == kJclDialectPjlAttributes) {
+    out.append("@PJL SET JOBATTR=\"").append(text).append(1, '"');
+  } else {
+    return;
+  }
+  NarrowFrom(out, start);
+  EndLine(out, start);
 }
 
-void CJclItem::WriteJobAttr(std::string& out, const std::string& code, const std::string& value) const {
-  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow("@" + code + "=" + value));
-  if (dialect_ == kJclDialectPjlAttributes) AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=" + value + "\""));
+void CJclItem::WriteJobAttr(std::string& out, std::string_view code, std::string_view value) const {
+  const size_t start = out.size();
+  if (dialect_ == kJclDialectCompact) {
+    out.append(1, '@').append(code).append(1, '=').append(value);
+  } else if (dialect_ == kJclDialectPjlAttributes) {
+    out.append("@PJL SET JOBATTR=\"@").append(code).append(1, '=').append(value).append(1, '"');
+  } else {
+    return;
+  }
+  NarrowFrom(out, start);
+  EndLine(out, start);
 }
 
-void CJclItem::WriteJobAttrW(std::string& out, const std::string& code, const WString& value) const {
-  if (dialect_ == kJclDialectCompact) AppendLine(out, Narrow("@" + code + "=") + Widened(value));
-  if (dialect_ == kJclDialectPjlAttributes)
-    AppendLine(out, Narrow("@PJL SET JOBATTR=\"@" + code + "=") + Widened(value) + "\"");
+void CJclItem::WriteJobAttrW(std::string& out, std::string_view code, const WString& value) const {
+  const size_t start = out.size();
+  if (dialect_ == kJclDialectCompact) {
+    out.append(1, '@').append(code).append(1, '=');
+    NarrowFrom(out, start);
+    AppendWidened(out, value);
+  } else if (dialect_ == kJclDialectPjlAttributes) {
+    out.append("@PJL SET JOBATTR=\"@").append(code).append(1, '=');
+    NarrowFrom(out, start);
+    AppendWidened(out, value);
+    out.append(1, '"');
+  } else {
+    return;
+  }
+  EndLine(out, start);
 }
 
-void CJclItem::WriteRawLine(std::string& out, const std::string& text) const { AppendLine(out, text); }
+void CJclItem::WriteRawLine(std::string& out, std::string_view text) const {
+  const size_t start = out.size();
+  out.append(text);
+  EndLine(out, start);
+}
 
 }  // namespace Qvpf

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -91,6 +93,17 @@ bool IsBlankString(const std::string& text, uint32_t flags);
 std::string SanitizePjlText(std::string text);
 WString SanitizePjlText(WString text);
 
+// Strings the items of one header reuse for their keys, feature names and
+// read answers, so that a read allocates only when an answer outgrows the
+// one before. The maker hands one to each of its items; an item made alone
+// uses its own.
+struct JclScratch {
+  std::string key;
+  std::string feature;
+  std::string text;
+  std::vector<std::string> values;
+};
+
 class CJclItem {
  public:
   CJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo);
@@ -111,7 +124,7 @@ class CJclItem {
   void AppendTo(std::string& out, JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo);
 
   // "*<name>:" of the description reads exactly "True".
-  bool IsCapSupported(const std::string& name) const;
+  bool IsCapSupported(std::string_view name) const;
   JclJobType GetJobType() const;
 
   // Checks a text against the limit `id` in the ANSI code page and may cut
@@ -121,7 +134,10 @@ class CJclItem {
   bool SetMaxLength(uint16_t id, uint16_t maximum);
   const JclStringLimit* FindLimit(uint16_t id) const;
   // The current option, else the first "DefaultOption" value.
-  bool GetOptionOrDefault(const std::string& feature, std::string& option) const;
+  bool GetOptionOrDefault(std::string_view feature, std::string& option) const;
+
+  // Set by the maker for one header: the strings its items share.
+  void SetScratch(JclScratch* scratch) { scratch_ = scratch; }
 
   // Set by the maker for one header: true while the constraint cache has
   // not yet been brought up to date in it (null outside a header).
@@ -142,43 +158,50 @@ class CJclItem {
   const JclPageInfo* PageInfo() const { return pageInfo_; }
 
   // The current option; false (and empty) when it cannot be read.
-  bool ReadOption(const std::string& feature, std::string& option) const;
-  std::string OptionOrEmpty(const std::string& feature) const;
+  bool ReadOption(std::string_view feature, std::string& option) const;
+  std::string OptionOrEmpty(std::string_view feature) const;
   // The current option could be read and is `value`.
-  bool OptionIs(const std::string& feature, const char* value) const;
+  bool OptionIs(std::string_view feature, const char* value) const;
   // The current option as a number; false when it cannot be read.
-  bool ReadInt(const std::string& feature, int32_t& value) const;
+  bool ReadInt(std::string_view feature, int32_t& value) const;
 
  protected:
   // The first value of an option attribute list as a 16-bit number.
-  bool ReadOptionNumber(const std::string& feature, const std::string& option, const std::string& keyword,
+  bool ReadOptionNumber(std::string_view feature, std::string_view option, std::string_view keyword,
                         uint16_t& value) const;
 
   // Formatting operations; each appends one line with the line end.
-  void WritePjlSet(std::string& out, const std::string& name, const std::string& value, bool quoted) const;
+  void WritePjlSet(std::string& out, std::string_view name, std::string_view value, bool quoted) const;
   void WritePjlSetJobNameW(std::string& out, const WString& jobName) const;
-  void WriteJobAttrText(std::string& out, const std::string& text) const;
-  void WriteJobAttr(std::string& out, const std::string& code, const std::string& value) const;
-  void WriteJobAttrW(std::string& out, const std::string& code, const WString& value) const;
+  void WriteJobAttrText(std::string& out, std::string_view text) const;
+  void WriteJobAttr(std::string& out, std::string_view code, std::string_view value) const;
+  void WriteJobAttrW(std::string& out, std::string_view code, const WString& value) const;
   // Raw text: unchanged in every dialect, then the line end.
-  void WriteRawLine(std::string& out, const std::string& text) const;
+  void WriteRawLine(std::string& out, std::string_view text) const;
 
  public:
   // The header's item lines through the formatting operations, for the
   // items' shared helpers.
-  void WriteSet(std::string& out, const std::string& name, const std::string& value) const {
+  void WriteSet(std::string& out, std::string_view name, std::string_view value) const {
     WritePjlSet(out, name, value, false);
   }
-  void WriteAttr(std::string& out, const std::string& code, const std::string& value) const {
+  void WriteAttr(std::string& out, std::string_view code, std::string_view value) const {
     WriteJobAttr(out, code, value);
   }
 
  private:
   // IsCapSupported("CapSupport_UTF8").
   bool IsUtf8Supported() const;
-  std::string Narrow(std::string line) const;
-  std::string Widened(const WString& value) const;
-  void AppendLine(std::string& out, std::string line) const;
+  // A feature name as the manager takes it, in the shared strings.
+  const std::string& FeatureName(std::string_view feature) const;
+  // The line begun at `start` of `out`, from there to its end, in UTF-8
+  // when the printer takes it (text in the ANSI code page before).
+  void NarrowFrom(std::string& out, size_t start) const;
+  // The wide value appended as the printer takes it.
+  void AppendWidened(std::string& out, const WString& value) const;
+  // Ends the line begun at `start`: at most the line's limit, then the
+  // line end.
+  void EndLine(std::string& out, size_t start) const;
 
   IDeviceModelMgr* deviceModel_;
   CJobInfo* jobInfo_;
@@ -187,6 +210,8 @@ class CJclItem {
   const JclPageInfo* pageInfo_ = nullptr;
   std::string lineEnd_ = "\r\n";
   bool* constraintsPending_ = nullptr;
+  JclScratch ownScratch_;
+  JclScratch* scratch_ = &ownScratch_;
   // Held in the item: an item is made for every row of every header.
   JclStringLimit limits_[6];
 };

@@ -13,18 +13,21 @@ enum class JclRowCondition { kAlways, kPclOrKtvn, kPostScript, kNotPostScript, k
 enum class JclEmitForm { kPlain, kWithLineEnd, kWithPageInfo };
 
 struct JclEmissionRow {
-  void (*append)(IDeviceModelMgr*, CJobInfo*, bool*, std::string&, JclDialect, PdlKind, const JclPageInfo*);
+  void (*append)(IDeviceModelMgr*, CJobInfo*, bool*, JclScratch*, std::string&, JclDialect, PdlKind,
+                 const JclPageInfo*);
   JclRowCondition condition;
   JclEmitForm form;
 };
 
 // The row's item lives for its own lines only: it is made on the stack,
-// not on the heap, and appends straight to the header.
+// not on the heap, and appends straight to the header, with the strings
+// of the header's items.
 template <typename Item>
-void AppendJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo, bool* constraintsPending, std::string& out,
-                   JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
+void AppendJclItem(IDeviceModelMgr* deviceModel, CJobInfo* jobInfo, bool* constraintsPending, JclScratch* scratch,
+                   std::string& out, JclDialect dialect, PdlKind pdlKind, const JclPageInfo* pageInfo) {
   Item item(deviceModel, jobInfo);
   item.SetConstraintsPending(constraintsPending);
+  item.SetScratch(scratch);
   item.AppendTo(out, dialect, pdlKind, pageInfo);
 }
 
@@ -148,6 +151,8 @@ const JclEmissionRow kJclEmissionTable[] = {
     {AppendJclItem<CJclItem_EnterLanguage>, kJclAll, kJclLine},
 };
 
+constexpr size_t kJclHeaderRoom = 4096;
+
 bool JclRowApplies(JclRowCondition condition, PdlKind pdl) {
   switch (condition) {
     case JclRowCondition::kAlways:
@@ -190,19 +195,23 @@ bool CJclMaker::MakeHeader(std::string& out) {
   // while the header is made, so the answer is the one a refresh before
   // the first item would give, and a header that never asks is spared it.
   bool constraintsPending = dynamic_cast<CDeviceModelMgr*>(deviceModel_) != nullptr;
+  // Room for a header of the usual size, grown at most once or twice
+  // rather than line by line.
+  out.reserve(out.size() + kJclHeaderRoom);
+  JclScratch scratch;
   for (const JclEmissionRow& row : kJclEmissionTable) {
     if (!JclRowApplies(row.condition, pdlKind_)) continue;
     // A plain row keeps a fresh item's PostScript line end (and its page
     // information none), as Emit does.
     switch (row.form) {
       case JclEmitForm::kPlain:
-        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, kPdlPostScript, nullptr);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, &scratch, out, dialect_, kPdlPostScript, nullptr);
         break;
       case JclEmitForm::kWithLineEnd:
-        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, pdlKind_, nullptr);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, &scratch, out, dialect_, pdlKind_, nullptr);
         break;
       case JclEmitForm::kWithPageInfo:
-        row.append(deviceModel_, jobInfo_, &constraintsPending, out, dialect_, pdlKind_, pageInfo_);
+        row.append(deviceModel_, jobInfo_, &constraintsPending, &scratch, out, dialect_, pdlKind_, pageInfo_);
         break;
     }
   }
