@@ -39,16 +39,19 @@ CCheckStringCode::CCheckStringCode(IDeviceModelMgr* deviceModel, const std::stri
 CCheckStringCode::~CCheckStringCode() = default;
 
 void CCheckStringCode::LoadLists(bool fromOption) {
-  LoadCodeList("*MinMaxSb:", singleRanges_, fromOption);
-  LoadCodeList("*MinMaxDb:", doubleRanges_, fromOption);
-  LoadCodeList("*InhibitCharsSb:", singleInhibit_, fromOption);
-  LoadCodeList("*InhibitCharsDb:", doubleInhibit_, fromOption);
+  // Made once: two of the keywords are too long to be made without a block.
+  static const std::string kSingleRanges = "*MinMaxSb:", kDoubleRanges = "*MinMaxDb:",
+                           kSingleInhibit = "*InhibitCharsSb:", kDoubleInhibit = "*InhibitCharsDb:";
+  LoadCodeList(kSingleRanges, singleRanges_, fromOption);
+  LoadCodeList(kDoubleRanges, doubleRanges_, fromOption);
+  LoadCodeList(kSingleInhibit, singleInhibit_, fromOption);
+  LoadCodeList(kDoubleInhibit, doubleInhibit_, fromOption);
 }
 
 void CCheckStringCode::LoadCodeList(const std::string& keyword, std::vector<BYTE>& list, bool fromOption) {
   list.clear();
   if (deviceModel_ == nullptr) return;
-  std::vector<std::string> values;
+  std::vector<std::string>& values = values_;
   const HRESULT hr = fromOption ? deviceModel_->GetOptionAttributeList(feature_, option_, keyword, values)
                                 : deviceModel_->GetFeatureAttributeList(feature_, keyword, values);
   if (hr != S_OK) return;

@@ -46,6 +46,8 @@ class CCheckStringCode {
   std::vector<BYTE> singleInhibit_;
   std::vector<BYTE> doubleRanges_;
   std::vector<BYTE> doubleInhibit_;
+  // The keyword's values as read, one buffer for all four lists.
+  std::vector<std::string> values_;
   IDeviceModelMgr* deviceModel_;
   std::string feature_;
   std::string option_;
