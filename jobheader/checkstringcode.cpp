@@ -51,7 +51,9 @@ void CCheckStringCode::LoadLists(bool fromOption) {
 void CCheckStringCode::LoadCodeList(const std::string& keyword, std::vector<BYTE>& list, bool fromOption) {
   list.clear();
   if (deviceModel_ == nullptr) return;
+  // The manager adds to the list it is given.
   std::vector<std::string>& values = values_;
+  values.clear();
   const HRESULT hr = fromOption ? deviceModel_->GetOptionAttributeList(feature_, option_, keyword, values)
                                 : deviceModel_->GetFeatureAttributeList(feature_, keyword, values);
   if (hr != S_OK) return;

@@ -240,7 +240,9 @@ bool CJclItem::ReadInt(std::string_view feature, int32_t& value) const {
 
 bool CJclItem::GetOptionOrDefault(std::string_view feature, std::string& option) const {
   if (ReadOption(feature, option)) return true;
+  // The manager adds to the list it is given.
   std::vector<std::string>& defaults = scratch_->values;
+  defaults.clear();
   if (deviceModel_ == nullptr ||
       deviceModel_->GetFeatureAttributeList(FeatureName(feature), "DefaultOption", defaults) != S_OK ||
       defaults.empty())
@@ -253,6 +255,7 @@ bool CJclItem::ReadOptionNumber(std::string_view feature, std::string_view optio
                                 uint16_t& value) const {
   if (deviceModel_ == nullptr) return false;
   std::vector<std::string>& values = scratch_->values;
+  values.clear();
   if (deviceModel_->GetOptionAttributeList(FeatureName(feature), scratch_->text.assign(option),
                                            scratch_->key.assign(keyword), values) != S_OK)
     return false;

@@ -112,6 +112,56 @@ TEST_F(JclItemTest, CapabilitiesAndJobTypes) {
   }
 }
 
+// A manager that adds to the lists it is given, as the device model's does.
+class AddingManager : public HeaderManager {
+ public:
+  HRESULT GetOptionAttributeList(const std::string& feature, const std::string& option, const std::string& keyword,
+                                 std::vector<std::string>& values) override {
+    auto it = attributeLists.find({feature, option, keyword});
+    if (it == attributeLists.end()) return E_FAIL;
+    values.insert(values.end(), it->second.begin(), it->second.end());
+    return S_OK;
+  }
+  HRESULT GetFeatureAttributeList(const std::string& feature, const std::string& keyword,
+                                  std::vector<std::string>& values) override {
+    auto it = featureLists.find({feature, keyword});
+    if (it == featureLists.end()) return E_FAIL;
+    values.insert(values.end(), it->second.begin(), it->second.end());
+    return S_OK;
+  }
+};
+
+class NumbersItem : public Qvpf::CJclItem {
+ public:
+  using CJclItem::CJclItem;
+  uint16_t Number(const char* option) const {
+    uint16_t value = 0;
+    return ReadOptionNumber("PJLInfo", option, "*MaxLength:", value) ? value : 0;
+  }
+};
+
+TEST_F(JclItemTest, EachReadOfAHeaderSeesOnlyItsOwnValues) {
+  // The items of a header share their strings: one read's list must not
+  // show through in the next.
+  AddingManager manager;
+  manager.MaxLength("CNAM", 32);
+  manager.MaxLength("ACNA", 64);
+  manager.featureLists[{"Staple", "DefaultOption"}] = {"None"};
+  manager.featureLists[{"Punch", "DefaultOption"}] = {"2Hole"};
+  Qvpf::JclScratch shared;
+  NumbersItem first(&manager, info_.get()), second(&manager, info_.get());
+  first.SetScratch(&shared);
+  second.SetScratch(&shared);
+  EXPECT_EQ(first.Number("CNAM"), 32);
+  EXPECT_EQ(second.Number("ACNA"), 64);
+  EXPECT_EQ(second.Number("JOBNAME"), 0);
+  std::string option;
+  ASSERT_TRUE(first.GetOptionOrDefault("Staple", option));
+  EXPECT_EQ(option, "None");
+  ASSERT_TRUE(second.GetOptionOrDefault("Punch", option));
+  EXPECT_EQ(option, "2Hole");
+}
+
 TEST_F(JclItemTest, CheckTextCutsInTheAnsiCodePageAndRefusesWhatItCannotConvert) {
   qvplat::test::SetAnsiCodePage(932);
   Qvpf::CJclItem item(&manager_, info_.get());
