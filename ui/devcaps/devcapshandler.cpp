@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/preservation_layout.h"
 #include "ui/devcaps/devcapclasses.h"
@@ -67,18 +71,85 @@ CDevCaps* CDevCaps_Handler::FindOrCreate(WORD code) {
 
 namespace {
 
-// Values at most this many bytes apart share one stretch: comparing the
-// bytes between costs less than one more compare call.
-constexpr DWORD kRunJoinGap = 128;
+// The compare unit of the kept settings.
+constexpr DWORD kBlock = 32;
+
+// Values at most this many bytes apart share one stretch: the bytes
+// between fit in the compare block that a stretch of their own would need.
+constexpr DWORD kRunJoinGap = kBlock;
 
 // The public fields the identity covers.
 constexpr size_t kPublicFrom = offsetof(DEVMODEW, dmFields);
 constexpr size_t kPublicTo = offsetof(DEVMODEW, dmFormName);
 
-uint64_t Word(const BYTE* bytes) {
-  uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof(word));
-  return word;
+// Whether the 32-byte blocks at `offsets` of `now` and `kept` are equal,
+// without a branch for each block.
+bool SameBlocksSse2(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t count) {
+  uint64_t differ = 0;
+#if defined(__SSE2__)
+  __m128i lanes = _mm_setzero_si128();
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* a = now + offsets[i];
+    const BYTE* b = kept + offsets[i];
+    lanes = _mm_or_si128(lanes, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b))));
+    lanes = _mm_or_si128(lanes, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16))));
+  }
+  differ = _mm_movemask_epi8(_mm_cmpeq_epi8(lanes, _mm_setzero_si128())) != 0xFFFF;
+#else
+  for (size_t i = 0; i < count; ++i) {
+    uint64_t a[4], b[4];
+    std::memcpy(a, now + offsets[i], kBlock);
+    std::memcpy(b, kept + offsets[i], kBlock);
+    differ |= (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]);
+  }
+#endif
+  return differ == 0;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with one 32-byte compare a block, two blocks a turn.
+[[gnu::target("avx2")]] bool SameBlocksAvx2(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t count) {
+  __m256i first = _mm256_setzero_si256(), second = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    first = _mm256_or_si256(first, _mm256_xor_si256(
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + offsets[i])),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + offsets[i]))));
+    second = _mm256_or_si256(second, _mm256_xor_si256(
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + offsets[i + 1])),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + offsets[i + 1]))));
+  }
+  if (i < count)
+    first = _mm256_or_si256(first, _mm256_xor_si256(
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + offsets[i])),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + offsets[i]))));
+  const __m256i differ = _mm256_or_si256(first, second);
+  return _mm256_testz_si256(differ, differ) != 0;
+}
+#endif
+
+bool SameBlocks(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+  if (haveAvx2) return SameBlocksAvx2(now, kept, offsets, count);
+#endif
+  return SameBlocksSse2(now, kept, offsets, count);
+}
+
+// The blocks that cover `runs` of an area at least one block long: each run
+// from its start in steps of a block, the last one ending where the run
+// does (the first block of the area for a run that ends before it).
+std::vector<DWORD> CoveringBlocks(const std::vector<CDevCaps_Handler::AreaRun>& runs) {
+  std::vector<DWORD> blocks;
+  for (const CDevCaps_Handler::AreaRun& run : runs) {
+    const DWORD end = run.offset + run.size;
+    DWORD at = run.offset;
+    for (; at + kBlock < end; at += kBlock) blocks.push_back(at);
+    blocks.push_back(end >= kBlock ? end - kBlock : 0);
+  }
+  return blocks;
 }
 
 bool CoveredValue(const FeatureLayoutRecord& record) {
@@ -110,8 +181,7 @@ std::vector<CDevCaps_Handler::AreaRun> CDevCaps_Handler::IdentityRuns(const std:
     else
       runs.push_back(AreaRun{record.offset, size});
   }
-  // Each stretch at least a word long (its neighbours' bytes with it), so
-  // that a short one is compared as words.
+  // Each stretch at least a word long (its neighbours' bytes with it).
   if (areaSize >= 8)
     for (AreaRun& run : runs)
       if (run.size < 8) {
@@ -138,6 +208,8 @@ void CDevCaps_Handler::SetQuerySettings(const DEVMODEW* publicDevmode, const BYT
         description != nullptr && ComputeFeatureLayout(description, kCategoryDevmode, layout, &layoutSize) &&
         layoutSize == areaSize;
     m_runs = IdentityRuns(laidOut ? &layout : nullptr, areaSize);
+    m_blocks = areaSize >= kBlock ? CoveringBlocks(m_runs) : std::vector<DWORD>();
+    m_keptArea.assign(areaSize, 0);
     m_runsDescription = description;
     m_runsArea = areaSize;
     m_haveRuns = true;
@@ -148,28 +220,24 @@ void CDevCaps_Handler::SetQuerySettings(const DEVMODEW* publicDevmode, const BYT
     fields = reinterpret_cast<const BYTE*>(publicDevmode) + kPublicFrom;
 
   bool same = m_haveKept && m_keptPublic == (fields != nullptr);
-  size_t at = 0;
-  for (size_t i = 0; same && i < m_runs.size(); ++i) {
-    const BYTE* kept = m_kept.data() + at;
-    const BYTE* now = area + m_runs[i].offset;
-    const DWORD size = m_runs[i].size;
-    // A short stretch as two words that may overlap (cheaper than a call).
-    if (size >= 8 && size <= 16)
-      same = (Word(kept) ^ Word(now)) == 0 && (Word(kept + size - 8) ^ Word(now + size - 8)) == 0;
-    else
-      same = std::memcmp(kept, now, size) == 0;
-    at += size;
-  }
-  if (same && fields != nullptr) same = std::memcmp(m_kept.data() + at, fields, kPublicTo - kPublicFrom) == 0;
+  if (same && areaSize >= kBlock)
+    same = SameBlocks(area, m_keptArea.data(), m_blocks.data(), m_blocks.size());
+  else if (same && areaSize > 0)
+    same = std::memcmp(area, m_keptArea.data(), areaSize) == 0;
+  if (same && fields != nullptr) same = std::memcmp(fields, m_keptFields, kPublicTo - kPublicFrom) == 0;
   if (same) return;
-  // The kept copy keeps its capacity: the same layout needs no new block.
-  m_kept.clear();
-  for (const AreaRun& run : m_runs) m_kept.insert(m_kept.end(), area + run.offset, area + run.offset + run.size);
-  if (fields != nullptr) m_kept.insert(m_kept.end(), fields, fields + (kPublicTo - kPublicFrom));
+  if (areaSize >= kBlock)
+    for (DWORD offset : m_blocks) std::memcpy(m_keptArea.data() + offset, area + offset, kBlock);
+  else if (areaSize > 0)
+    std::memcpy(m_keptArea.data(), area, areaSize);
+  if (fields != nullptr) std::memcpy(m_keptFields, fields, kPublicTo - kPublicFrom);
   m_keptPublic = fields != nullptr;
   m_haveKept = true;
-  // Objects made later get the identity from FindOrCreate.
-  m_identity = DevCapsCrc32(m_kept.data(), m_kept.size());
+  // The sum over the stretches in order, then the public fields.
+  DWORD identity = 0;
+  for (const AreaRun& run : m_runs) identity = DevCapsCrc32(area + run.offset, run.size, identity);
+  if (fields != nullptr) identity = DevCapsCrc32(fields, kPublicTo - kPublicFrom, identity);
+  m_identity = identity;
   m_cache->SetSettingsIdentity(m_identity);
   for (const auto& capability : m_capabilities) capability->SetSettingsIdentity(m_identity);
 }

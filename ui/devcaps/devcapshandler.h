@@ -47,7 +47,7 @@ class CDevCaps_Handler {
   // value of every choice ("PickOne") and every single number, the values
   // the model's options and constraints are made of. Texts and arrays
   // (names, comments, passwords, fonts, the special-pages table) are left
-  // out. Values at most 128 bytes apart share one stretch, and a stretch is
+  // out. Values at most 32 bytes apart share one stretch, and a stretch is
   // at least 8 bytes long (inside the area). Without a layout for exactly
   // this area the whole area is one stretch.
   static std::vector<AreaRun> IdentityRuns(const std::vector<FeatureLayoutRecord>* layout, DWORD areaSize);
@@ -66,11 +66,17 @@ class CDevCaps_Handler {
   DWORD m_runsArea = 0;
   bool m_haveRuns = false;
   std::vector<AreaRun> m_runs;
-  // The bytes the identity was summed over: the stretches in order, then
-  // the public fields (when the query had them).
+  // What the last identity was summed over, kept to tell whether the next
+  // query's settings are the same: the feature area's bytes at the offsets
+  // of `m_blocks` (32-byte blocks that cover the stretches, each inside the
+  // area, so that they may take in a neighbour's bytes: a change there only
+  // sums the identity again) at the same offsets of `m_keptArea`; areas
+  // shorter than a block whole. The public fields when the query had them.
   bool m_haveKept = false;
   bool m_keptPublic = false;
-  std::vector<BYTE> m_kept;
+  std::vector<DWORD> m_blocks;
+  std::vector<BYTE> m_keptArea;
+  BYTE m_keptFields[32] = {};
 };
 
 }  // namespace Qvpf
