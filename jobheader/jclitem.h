@@ -154,7 +154,7 @@ class CJclItem {
   CJobInfo* JobInfo() const { return jobInfo_; }
   JclDialect Dialect() const { return dialect_; }
   PdlKind Pdl() const { return pdlKind_; }
-  const std::string& LineEnd() const { return lineEnd_; }
+  std::string_view LineEnd() const { return lineEnd_; }
   const JclPageInfo* PageInfo() const { return pageInfo_; }
 
   // The current option; false (and empty) when it cannot be read.
@@ -208,7 +208,7 @@ class CJclItem {
   JclDialect dialect_ = kJclDialectPjlAttributes;
   PdlKind pdlKind_ = kPdlPostScript;
   const JclPageInfo* pageInfo_ = nullptr;
-  std::string lineEnd_ = "\r\n";
+  std::string_view lineEnd_ = "\r\n";
   bool* constraintsPending_ = nullptr;
   JclScratch ownScratch_;
   JclScratch* scratch_ = &ownScratch_;

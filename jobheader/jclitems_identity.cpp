@@ -1,7 +1,8 @@
 // The language switch, the string-code line, the date/time and
 // document-name comments and the identity items (client identifier, host
 // and user names, the helper's host-address attribute).
-#include <cstdio>
+#include <algorithm>
+#include <string_view>
 
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
@@ -28,15 +29,46 @@ void CJclItem_STRINGCODESET::Make(std::string& out) {
   if (IsCapSupported("CapSupport_UTF8")) WritePjlSet(out, "STRINGCODESET", "UTF8", false);
 }
 
+namespace {
+
+// Writes `value` in decimal at `at`, with leading zeros to at least `width`
+// digits (a 16-bit value: at most five digits); gives the end.
+char* PutPaddedNumber(char* at, unsigned value, size_t width) {
+  char digits[8];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (; count < width; --width) *at++ = '0';
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// `text` at `at`; gives the end.
+char* PutText(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+}  // namespace
+
 void CJclItem_DateTimeComment::Make(std::string& out) {
   if (Pdl() == kPdlQdn) return;
   SYSTEMTIME now = {};
   GetLocalTime(&now);
   char line[64];
-  std::snprintf(line, sizeof(line), "@PJL COMMENT DATE=%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
-  WriteRawLine(out, line);
-  std::snprintf(line, sizeof(line), "@PJL COMMENT TIME=%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
-  WriteRawLine(out, line);
+  char* end = PutText(line, "@PJL COMMENT DATE=");
+  end = PutPaddedNumber(end, now.wMonth, 2);
+  *end++ = '/';
+  end = PutPaddedNumber(end, now.wDay, 2);
+  *end++ = '/';
+  end = PutPaddedNumber(end, now.wYear, 4);
+  WriteRawLine(out, std::string_view(line, static_cast<size_t>(end - line)));
+  end = PutText(line, "@PJL COMMENT TIME=");
+  end = PutPaddedNumber(end, now.wHour, 2);
+  *end++ = ':';
+  end = PutPaddedNumber(end, now.wMinute, 2);
+  *end++ = ':';
+  end = PutPaddedNumber(end, now.wSecond, 2);
+  WriteRawLine(out, std::string_view(line, static_cast<size_t>(end - line)));
 }
 
 void CJclItem_DocNameComment::Make(std::string& out) {
