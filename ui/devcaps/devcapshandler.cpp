@@ -84,27 +84,14 @@ constexpr size_t kPublicTo = offsetof(DEVMODEW, dmFormName);
 
 // Whether the 32-byte blocks at `offsets` of `now` and `kept` are equal,
 // without a branch for each block.
-bool SameBlocksSse2(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t count) {
+bool SameBlocksPlain(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t count) {
   uint64_t differ = 0;
-#if defined(__SSE2__)
-  __m128i lanes = _mm_setzero_si128();
-  for (size_t i = 0; i < count; ++i) {
-    const BYTE* a = now + offsets[i];
-    const BYTE* b = kept + offsets[i];
-    lanes = _mm_or_si128(lanes, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b))));
-    lanes = _mm_or_si128(lanes, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16))));
-  }
-  differ = _mm_movemask_epi8(_mm_cmpeq_epi8(lanes, _mm_setzero_si128())) != 0xFFFF;
-#else
   for (size_t i = 0; i < count; ++i) {
     uint64_t a[4], b[4];
     std::memcpy(a, now + offsets[i], kBlock);
     std::memcpy(b, kept + offsets[i], kBlock);
     differ |= (a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3]);
   }
-#endif
   return differ == 0;
 }
 
@@ -135,7 +122,7 @@ bool SameBlocks(const BYTE* now, const BYTE* kept, const DWORD* offsets, size_t 
   static const bool haveAvx2 = __builtin_cpu_supports("avx2");
   if (haveAvx2) return SameBlocksAvx2(now, kept, offsets, count);
 #endif
-  return SameBlocksSse2(now, kept, offsets, count);
+  return SameBlocksPlain(now, kept, offsets, count);
 }
 
 // The blocks that cover `runs` of an area at least one block long: each run

@@ -456,6 +456,33 @@ TEST_F(KeptEntryTest, TheSettingsIdentityCoversTheChoicesNotTheTexts) {
   }
 }
 
+// Every byte of every choice and single number counts: the last byte of
+// each (where a compare that stops short of a stretch's end would miss it)
+// changed alone computes the answer again.
+TEST_F(KeptEntryTest, EachByteOfEveryChoiceAndNumberCounts) {
+  DWORD area = 0;
+  std::vector<Qvpf::FeatureLayoutRecord> layout;
+  ASSERT_TRUE(Qvpf::ComputeFeatureLayout(Description(), Qvpf::kCategoryDevmode, layout, &area));
+  const std::vector<BYTE> original = devmode_;
+  const std::vector<char16_t> marked = Marked();
+  std::vector<char16_t> names;
+  int covered = 0;
+  for (const Qvpf::FeatureLayoutRecord& record : layout) {
+    if (record.ByteSize() == 0 ||
+        (record.pickOne == 0 && (record.dataType == Qvpf::kDataStr || record.elementCount != 1)))
+      continue;
+    SCOPED_TRACE(Description()->GetValueAt(record.featureNode));
+    devmode_ = original;
+    ASSERT_TRUE(Pair(names));
+    SetValue(u"DC_PAPERNAMES", u"Data", REG_BINARY, marked.data(), static_cast<DWORD>(marked.size() * 2));
+    Section(devmode_)[Qvpf::kOemPrivateHeaderSize + record.offset + record.ByteSize() - 1] ^= 1;
+    ASSERT_TRUE(Pair(names));
+    EXPECT_EQ(names, names_);
+    ++covered;
+  }
+  EXPECT_GT(covered, 20);
+}
+
 TEST_F(DevCapsEntryTest, UnidrvSingleValues) {
   StartWithCache(true);
   DWORD result = 0;
