@@ -231,9 +231,6 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   out->m_offsetStore.resize(stringCount);
   out->m_offsetStore[0] = static_cast<uint32_t>(stringCount);
   out->m_poolStore.resize(poolSize);
-  // The hashes are those of the texts as they are read back: up to a zero
-  // byte that a text may hold.
-  std::vector<uint16_t> hashOf(stringCount, 0);
   size_t offset = 0;
   for (size_t rank = 1; rank < stringCount; ++rank) {
     if (rank + kAhead < stringCount) __builtin_prefetch(store->TextAddress(keys[rank + kAhead - 1].text));
@@ -244,9 +241,14 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     if (!text.empty()) std::memcpy(out->m_poolStore.data() + offset, text.data(), text.size());
     offset += text.size();
     out->m_poolStore[offset++] = '\0';
-    hashOf[rank] = DescriptionHash(text.data(), std::min(text.size(), text.find('\0')));
   }
   std::vector<TextSortKey>().swap(keys);
+  // The hashes are those of the texts as they are read back, up to a zero
+  // byte that a text may hold: the pool's, as the check of a loaded block
+  // takes them.
+  std::vector<uint32_t> hashOf(stringCount, 0);
+  HashPoolTexts(out->m_offsetStore.data(), static_cast<uint32_t>(stringCount), out->m_poolStore.data(), poolSize,
+                hashOf.data());
 
   // 3. The node table, breadth-first: each list as consecutive records and
   //    a terminator; a parent's child field points at its list. The lists
@@ -262,8 +264,8 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
       DescriptionNodeRecord record;
       record.keyword = rankOf[node.m_keyword];
       record.value = rankOf[node.m_value];
-      record.keywordHash = hashOf[record.keyword];
-      record.valueHash = hashOf[record.value];
+      record.keywordHash = static_cast<uint16_t>(hashOf[record.keyword]);
+      record.valueHash = static_cast<uint16_t>(hashOf[record.value]);
       record.child = node.m_child;
       nodes.push_back(record);
       n = node.m_next;
