@@ -338,23 +338,33 @@ constexpr uint32_t kNoText = 0x10000;
 // `count` indexes.
 [[gnu::noinline]] bool IsCompiledLayoutSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
                                              uint32_t strings, uint32_t* lists) {
-  uint32_t queued = 0;   // child lists found, in the order found
-  uint32_t started = 0;  // of them, those whose start was reached
-  uint32_t bad = 0;      // a hash that differs leaves bits here
-  for (uint32_t i = 1; i < count; ++i) {
-    const DescriptionNodeRecord& n = nodes[i];
-    if (n.keyword != 0) {
-      bad |= (n.keywordHash ^ hashOf[std::min<uint32_t>(n.keyword, strings)]) |
-             (n.valueHash ^ hashOf[std::min<uint32_t>(n.value, strings)]);
-      lists[queued] = n.child;
-      queued += n.child != 0 ? 1 : 0;
-    } else if (i + 1 < count) {
+  // lists[] holds the child lists found, in the order found: those before
+  // `lists` were reached, those up to `queue` still wait. A hash that
+  // differs leaves bits in `bad`, a list that starts elsewhere in `badStart`
+  // (the addresses of its start and of the node after the terminator,
+  // computed without forming a pointer past the table).
+  uint32_t bad = 0;
+  uint64_t badStart = 0;
+  const size_t textCount = strings;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(nodes);
+  // The last node is a terminator (the caller has checked it), after which
+  // no list starts.
+  uint32_t* queue = lists;
+  const DescriptionNodeRecord* const last = nodes + count - 1;
+  for (const DescriptionNodeRecord* n = nodes + 1; n != last; ++n) {
+    if (n->keyword != 0) {
+      bad |= n->keywordHash ^ hashOf[std::min<size_t>(n->keyword, textCount)];
+      bad |= n->valueHash ^ hashOf[std::min<size_t>(n->value, textCount)];
+      const uint32_t child = n->child;
+      *queue = child;
+      queue += child != 0 ? 1 : 0;
+    } else {
       // A terminator: the next list starts right after it.
-      if (started == queued) return false;
-      bad |= lists[started++] ^ (i + 1);
+      if (lists == queue) return false;
+      badStart |= (base + uintptr_t{*lists++} * sizeof(DescriptionNodeRecord)) ^ reinterpret_cast<uintptr_t>(n + 1);
     }
   }
-  return bad == 0 && started == queued;
+  return bad == 0 && badStart == 0 && lists == queue;
 }
 
 // Every check a compiled block must pass before anything is read through

@@ -118,29 +118,63 @@ bool HashTextsSse2(const uint32_t* offsets, uint32_t strings, const char* pool, 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The weighted bytes of the text at `at` in sixteen lanes, when it ends
+// within 32 bytes and those lie inside the pool; false for any other.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool ShortTextLanes(const HashWeights& w, const char* pool,
+                                                                       size_t poolSize, size_t at, __m256i* lanes) {
+  if (at + 32 > poolSize) return false;
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pool + at));
+  const unsigned zeros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+  if (zeros == 0) return false;
+  const uint16_t* row = w.row[__builtin_ctz(zeros)];
+  const __m256i even = _mm256_srai_epi16(_mm256_slli_epi16(bytes, 8), 8);
+  const __m256i odd = _mm256_srai_epi16(bytes, 8);
+  *lanes = _mm256_add_epi16(_mm256_mullo_epi16(even, _mm256_load_si256(reinterpret_cast<const __m256i*>(row))),
+                            _mm256_mullo_epi16(odd, _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 16))));
+  return true;
+}
+
+// The hash of one text; false when its offset lies outside the pool.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool HashOneTextAvx2(const HashWeights& w, const char* pool,
+                                                                        size_t poolSize, size_t at, uint32_t* hash) {
+  if (at >= poolSize) return false;
+  __m256i lanes;
+  if (ShortTextLanes(w, pool, poolSize, at, &lanes)) {
+    *hash = static_cast<uint16_t>(LaneSum(_mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1))));
+  } else {
+    *hash = LongTextHash(w, pool, poolSize, at);
+  }
+  return true;
+}
+
+// Four texts a step while all four are short: their lanes are summed
+// together, two pairwise additions and one move across the halves for the
+// four, instead of five steps for each.
 [[gnu::target("avx2")]] bool HashTextsAvx2(const uint32_t* offsets, uint32_t strings, const char* pool, size_t poolSize,
                                            uint32_t* hashes) {
   const HashWeights& w = Weights();
-  const __m256i zero = _mm256_setzero_si256();
-  for (uint32_t i = 1; i < strings; ++i) {
-    const size_t at = offsets[i];
-    if (at >= poolSize) return false;
-    if (at + 32 <= poolSize) {
-      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pool + at));
-      const unsigned zeros = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, zero)));
-      if (zeros != 0) {
-        const uint16_t* row = w.row[__builtin_ctz(zeros)];
-        const __m256i even = _mm256_srai_epi16(_mm256_slli_epi16(bytes, 8), 8);
-        const __m256i odd = _mm256_srai_epi16(bytes, 8);
-        const __m256i lanes =
-            _mm256_add_epi16(_mm256_mullo_epi16(even, _mm256_load_si256(reinterpret_cast<const __m256i*>(row))),
-                             _mm256_mullo_epi16(odd, _mm256_load_si256(reinterpret_cast<const __m256i*>(row + 16))));
-        hashes[i] = static_cast<uint16_t>(
-            LaneSum(_mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1))));
-        continue;
-      }
+  const __m256i ones = _mm256_set1_epi16(1);
+  uint32_t i = 1;
+  for (; i + 4 <= strings; i += 4) {
+    __m256i l0, l1, l2, l3;
+    if (ShortTextLanes(w, pool, poolSize, offsets[i], &l0) && ShortTextLanes(w, pool, poolSize, offsets[i + 1], &l1) &&
+        ShortTextLanes(w, pool, poolSize, offsets[i + 2], &l2) && ShortTextLanes(w, pool, poolSize, offsets[i + 3], &l3)) {
+      // Each text's sixteen lanes to eight sums of pairs, then pairs of
+      // those across the four: per half of the vector, each text's sum of
+      // its half.
+      const __m256i s01 = _mm256_hadd_epi32(_mm256_madd_epi16(l0, ones), _mm256_madd_epi16(l1, ones));
+      const __m256i s23 = _mm256_hadd_epi32(_mm256_madd_epi16(l2, ones), _mm256_madd_epi16(l3, ones));
+      const __m256i s = _mm256_hadd_epi32(s01, s23);
+      const __m128i sums = _mm_add_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(hashes + i), _mm_and_si128(sums, _mm_set1_epi32(0xFFFF)));
+      continue;
     }
-    hashes[i] = LongTextHash(w, pool, poolSize, at);
+    for (uint32_t j = i; j < i + 4; ++j) {
+      if (!HashOneTextAvx2(w, pool, poolSize, offsets[j], &hashes[j])) return false;
+    }
+  }
+  for (; i < strings; ++i) {
+    if (!HashOneTextAvx2(w, pool, poolSize, offsets[i], &hashes[i])) return false;
   }
   return true;
 }
