@@ -325,48 +325,6 @@ namespace {
 // table: no 16-bit hash equals it.
 constexpr uint32_t kNoText = 0x10000;
 
-// The check of a node table laid out as Compile lays it out, in one pass
-// front to back: the lists one after another, breadth-first (the list after
-// each terminator is the child list of the next entry, in the table's
-// order, that has one), every node reached. True when the table has that
-// layout and every entry's indexes and hashes are sound, which is all the
-// walk of the lists would find; false for any fault and for any other
-// layout, which the walk then decides. A child index needs no test of its
-// own here: each is found to be where a list starts, after a terminator
-// that is not the last node, so inside the table and past node 1.
-// `hashOf` as in FindCompiledDescriptionFault; `lists` has room for
-// `count` indexes.
-[[gnu::noinline]] bool IsCompiledLayoutSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
-                                             uint32_t strings, uint32_t* lists) {
-  // lists[] holds the child lists found, in the order found: those before
-  // `lists` were reached, those up to `queue` still wait. A hash that
-  // differs leaves bits in `bad`, a list that starts elsewhere in `badStart`
-  // (the addresses of its start and of the node after the terminator,
-  // computed without forming a pointer past the table).
-  uint32_t bad = 0;
-  uint64_t badStart = 0;
-  const size_t textCount = strings;
-  const uintptr_t base = reinterpret_cast<uintptr_t>(nodes);
-  // The last node is a terminator (the caller has checked it), after which
-  // no list starts.
-  uint32_t* queue = lists;
-  const DescriptionNodeRecord* const last = nodes + count - 1;
-  for (const DescriptionNodeRecord* n = nodes + 1; n != last; ++n) {
-    if (n->keyword != 0) {
-      bad |= n->keywordHash ^ hashOf[std::min<size_t>(n->keyword, textCount)];
-      bad |= n->valueHash ^ hashOf[std::min<size_t>(n->value, textCount)];
-      const uint32_t child = n->child;
-      *queue = child;
-      queue += child != 0 ? 1 : 0;
-    } else {
-      // A terminator: the next list starts right after it.
-      if (lists == queue) return false;
-      badStart |= (base + uintptr_t{*lists++} * sizeof(DescriptionNodeRecord)) ^ reinterpret_cast<uintptr_t>(n + 1);
-    }
-  }
-  return bad == 0 && badStart == 0 && lists == queue;
-}
-
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
 // content: node 0, every string index, child index and hash, every string
@@ -424,7 +382,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // The queue of lists for the walks below: each is the child list of a
   // distinct entry, so there are fewer than `count`.
   std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
-  if (IsCompiledLayoutSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
+  if (IsCompiledNodeTableSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
 
   // Anything else is walked list by list, which finds the first fault in the
   // order of the walk, or accepts a sound table laid out another way. The
