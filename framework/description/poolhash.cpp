@@ -23,7 +23,8 @@ namespace {
 // The bytes are taken apart into their even and odd ones by shifts, and the
 // products summed by a multiply-add, so that a step moves bytes across
 // lanes only twice (which most processors do one at a time). Where the
-// processor has them, the 32 bytes are one vector of 32.
+// processor has them, the 32 bytes are one vector of 32, and four short
+// texts are summed at once.
 #if defined(__SSE2__)
 struct HashWeights {
   // row[n]: the weights of 32 bytes of which the first n are a text's last
