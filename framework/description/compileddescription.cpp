@@ -245,10 +245,15 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   std::vector<TextSortKey>().swap(keys);
   // The hashes are those of the texts as they are read back, up to a zero
   // byte that a text may hold: the pool's, as the check of a loaded block
-  // takes them.
-  std::vector<uint32_t> hashOf(stringCount, 0);
-  HashPoolTexts(out->m_offsetStore.data(), static_cast<uint32_t>(stringCount), out->m_poolStore.data(), poolSize,
-                hashOf.data());
+  // takes them. Kept in 16 bits while the node table is written, so that
+  // the peak of memory stays where it was.
+  std::vector<uint16_t> hashOf(stringCount, 0);
+  {
+    std::vector<uint32_t> hashes(stringCount, 0);
+    HashPoolTexts(out->m_offsetStore.data(), static_cast<uint32_t>(stringCount), out->m_poolStore.data(), poolSize,
+                  hashes.data());
+    std::copy(hashes.begin(), hashes.end(), hashOf.begin());
+  }
 
   // 3. The node table, breadth-first: each list as consecutive records and
   //    a terminator; a parent's child field points at its list. The lists
@@ -264,8 +269,8 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
       DescriptionNodeRecord record;
       record.keyword = rankOf[node.m_keyword];
       record.value = rankOf[node.m_value];
-      record.keywordHash = static_cast<uint16_t>(hashOf[record.keyword]);
-      record.valueHash = static_cast<uint16_t>(hashOf[record.value]);
+      record.keywordHash = hashOf[record.keyword];
+      record.valueHash = hashOf[record.value];
       record.child = node.m_child;
       nodes.push_back(record);
       n = node.m_next;
