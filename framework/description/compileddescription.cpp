@@ -245,14 +245,16 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   std::vector<TextSortKey>().swap(keys);
   // The hashes are those of the texts as they are read back, up to a zero
   // byte that a text may hold: the pool's, as the check of a loaded block
-  // takes them. Kept in 16 bits while the node table is written, so that
-  // the peak of memory stays where it was.
+  // takes them, a few hundred at a time, kept in 16 bits.
   std::vector<uint16_t> hashOf(stringCount, 0);
-  {
-    std::vector<uint32_t> hashes(stringCount, 0);
-    HashPoolTexts(out->m_offsetStore.data(), static_cast<uint32_t>(stringCount), out->m_poolStore.data(), poolSize,
-                  hashes.data());
-    std::copy(hashes.begin(), hashes.end(), hashOf.begin());
+  for (size_t first = 1; first < stringCount;) {
+    constexpr size_t kStep = 256;
+    uint32_t hashes[kStep + 1];  // hashes[1] to hashes[n]: the texts from `first` on
+    const size_t n = std::min(kStep, stringCount - first);
+    HashPoolTexts(out->m_offsetStore.data() + first - 1, static_cast<uint32_t>(n + 1), out->m_poolStore.data(),
+                  poolSize, hashes);
+    std::copy(hashes + 1, hashes + 1 + n, hashOf.begin() + static_cast<ptrdiff_t>(first));
+    first += n;
   }
 
   // 3. The node table, breadth-first: each list as consecutive records and
