@@ -143,7 +143,8 @@ bool HashTextsSse2(const uint32_t* offsets, uint32_t strings, const char* pool, 
   if (at >= poolSize) return false;
   __m256i lanes;
   if (ShortTextLanes(w, pool, poolSize, at, &lanes)) {
-    *hash = static_cast<uint16_t>(LaneSum(_mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1))));
+    const __m128i halves = _mm_add_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    *hash = static_cast<uint16_t>(LaneSum(halves));
   } else {
     *hash = LongTextHash(w, pool, poolSize, at);
   }
@@ -160,8 +161,10 @@ bool HashTextsSse2(const uint32_t* offsets, uint32_t strings, const char* pool, 
   uint32_t i = 1;
   for (; i + 4 <= strings; i += 4) {
     __m256i l0, l1, l2, l3;
-    if (ShortTextLanes(w, pool, poolSize, offsets[i], &l0) && ShortTextLanes(w, pool, poolSize, offsets[i + 1], &l1) &&
-        ShortTextLanes(w, pool, poolSize, offsets[i + 2], &l2) && ShortTextLanes(w, pool, poolSize, offsets[i + 3], &l3)) {
+    if (ShortTextLanes(w, pool, poolSize, offsets[i], &l0) &&
+        ShortTextLanes(w, pool, poolSize, offsets[i + 1], &l1) &&
+        ShortTextLanes(w, pool, poolSize, offsets[i + 2], &l2) &&
+        ShortTextLanes(w, pool, poolSize, offsets[i + 3], &l3)) {
       // Each text's sixteen lanes to eight sums of pairs, then pairs of
       // those across the four: per half of the vector, each text's sum of
       // its half.
@@ -283,7 +286,8 @@ bool HaveAvx2() {
       ++terminatorsLessChildren;
       continue;
     }
-    if ((n.keywordHash ^ hashOf[std::min<uint32_t>(n.keyword, strings)]) | (n.valueHash ^ hashOf[std::min<uint32_t>(n.value, strings)]))
+    if ((n.keywordHash ^ hashOf[std::min<uint32_t>(n.keyword, strings)]) |
+        (n.valueHash ^ hashOf[std::min<uint32_t>(n.value, strings)]))
       return false;
     const uint32_t child = n.child;
     if (child == 0) continue;
