@@ -386,10 +386,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
   const uint32_t strings = h.stringCount;
   const uint32_t* const hashOf = hashes.get();
-  // The queue of lists for the walks below: each is the child list of a
-  // distinct entry, so there are fewer than `count`.
-  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
-  if (IsCompiledNodeTableSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
+  if (IsCompiledNodeTableSound(nodes, count, hashOf, strings)) return nullptr;
 
   // Anything else is walked list by list, which finds the first fault in the
   // order of the walk, or accepts a sound table laid out another way. The
@@ -406,6 +403,9 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // once, and each entry tested on the way, before its child list is taken;
   // a node reached twice (a shared or overlapping list, a loop) makes the
   // block invalid. The lists wait in the order they are found.
+  // The lists wait in a queue: each is the child list of a distinct entry,
+  // so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
   size_t listCount = 0;
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
   lists[listCount++] = 1;

@@ -3,6 +3,7 @@
 #include "framework/description/compileddescription.h"
 
 #include <algorithm>
+#include <memory>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -302,10 +303,10 @@ bool HaveAvx2() {
 
 // The one pass with a queue of the lists found: at each terminator the
 // next list waiting must be the one after it.
-bool NodeTableSoundQueued(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf, uint32_t strings,
-                          uint32_t* lists) {
-  // lists[] holds the child lists found, in the order found: those before
-  // `lists` were reached, those up to `queue` still wait. A hash that
+bool NodeTableSoundQueued(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
+                          uint32_t strings) {
+  // The child lists found, in the order found (fewer than `count`): those
+  // before `lists` were reached, those up to `queue` still wait. A hash that
   // differs leaves bits in `bad`, a list that starts elsewhere in `badStart`
   // (the addresses of its start and of the node after the terminator,
   // computed without forming a pointer past the table).
@@ -313,6 +314,8 @@ bool NodeTableSoundQueued(const DescriptionNodeRecord* nodes, uint32_t count, co
   uint64_t badStart = 0;
   const size_t textCount = strings;
   const uintptr_t base = reinterpret_cast<uintptr_t>(nodes);
+  const std::unique_ptr<uint32_t[]> found(new uint32_t[count]);
+  uint32_t* lists = found.get();
   uint32_t* queue = lists;
   const DescriptionNodeRecord* const last = nodes + count - 1;  // a terminator, after which no list starts
   for (const DescriptionNodeRecord* n = nodes + 1; n != last; ++n) {
@@ -334,12 +337,12 @@ bool NodeTableSoundQueued(const DescriptionNodeRecord* nodes, uint32_t count, co
 }  // namespace
 
 bool IsCompiledNodeTableSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
-                              uint32_t strings, uint32_t* lists, PoolHashVectors vectors) {
+                              uint32_t strings, PoolHashVectors vectors) {
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
   if (vectors == PoolHashVectors::kWidest && HaveAvx2()) return NodeTableSoundAvx2(nodes, count, hashOf, strings);
 #endif
   (void)vectors;
-  return NodeTableSoundQueued(nodes, count, hashOf, strings, lists);
+  return NodeTableSoundQueued(nodes, count, hashOf, strings);
 }
 
 bool HashPoolTexts(const uint32_t* offsets, uint32_t strings, const char* pool, size_t poolSize, uint32_t* hashes,

@@ -31,9 +31,8 @@ bool HashPoolTexts(const uint32_t* offsets, uint32_t strings, const char* pool, 
 // walk of the lists would find; false for any fault and for any other
 // layout, which a walk then decides. `count` is at least 2 and the last node
 // a terminator; hashOf[0] and hashOf[strings] are a value no 16-bit hash
-// equals, hashOf[1] to hashOf[strings - 1] the texts' hashes; `lists` has
-// room for `count` indexes.
+// equals, hashOf[1] to hashOf[strings - 1] the texts' hashes.
 bool IsCompiledNodeTableSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
-                              uint32_t strings, uint32_t* lists, PoolHashVectors vectors = PoolHashVectors::kWidest);
+                              uint32_t strings, PoolHashVectors vectors = PoolHashVectors::kWidest);
 
 }  // namespace Qvpf

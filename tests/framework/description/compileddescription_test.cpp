@@ -333,10 +333,9 @@ TEST_F(CompiledDescriptionTest, BothFormsOfTheNodePassAgree) {
                                   hashOf.data()));
   std::vector<DescriptionNodeRecord> sound(count);
   std::memcpy(sound.data(), bytes.data() + h.nodeTableOffset, 12ull * count);
-  std::vector<uint32_t> lists(count);
   auto both = [&](const std::vector<DescriptionNodeRecord>& nodes) {
-    const bool wide = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings, lists.data());
-    const bool queued = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings, lists.data(),
+    const bool wide = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings);
+    const bool queued = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings,
                                                        Qvpf::PoolHashVectors::kSixteenBytes);
     EXPECT_EQ(wide, queued);
     return queued;
