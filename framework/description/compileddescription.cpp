@@ -231,9 +231,6 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
   out->m_offsetStore.resize(stringCount);
   out->m_offsetStore[0] = static_cast<uint32_t>(stringCount);
   out->m_poolStore.resize(poolSize);
-  // The hashes are those of the texts as they are read back: up to a zero
-  // byte that a text may hold.
-  std::vector<uint16_t> hashOf(stringCount, 0);
   size_t offset = 0;
   for (size_t rank = 1; rank < stringCount; ++rank) {
     if (rank + kAhead < stringCount) __builtin_prefetch(store->TextAddress(keys[rank + kAhead - 1].text));
@@ -244,9 +241,21 @@ std::unique_ptr<CompiledDescription> CompiledDescription::Compile(const CParseNo
     if (!text.empty()) std::memcpy(out->m_poolStore.data() + offset, text.data(), text.size());
     offset += text.size();
     out->m_poolStore[offset++] = '\0';
-    hashOf[rank] = DescriptionHash(text.data(), std::min(text.size(), text.find('\0')));
   }
   std::vector<TextSortKey>().swap(keys);
+  // The hashes are those of the texts as they are read back, up to a zero
+  // byte that a text may hold: the pool's, as the check of a loaded block
+  // takes them, a few hundred at a time, kept in 16 bits.
+  std::vector<uint16_t> hashOf(stringCount, 0);
+  for (size_t first = 1; first < stringCount;) {
+    constexpr size_t kStep = 256;
+    uint32_t hashes[kStep + 1];  // hashes[1] to hashes[n]: the texts from `first` on
+    const size_t n = std::min(kStep, stringCount - first);
+    HashPoolTexts(out->m_offsetStore.data() + first - 1, static_cast<uint32_t>(n + 1), out->m_poolStore.data(),
+                  poolSize, hashes);
+    std::copy(hashes + 1, hashes + 1 + n, hashOf.begin() + static_cast<ptrdiff_t>(first));
+    first += n;
+  }
 
   // 3. The node table, breadth-first: each list as consecutive records and
   //    a terminator; a parent's child field points at its list. The lists
@@ -323,38 +332,6 @@ namespace {
 // table: no 16-bit hash equals it.
 constexpr uint32_t kNoText = 0x10000;
 
-// The check of a node table laid out as Compile lays it out, in one pass
-// front to back: the lists one after another, breadth-first (the list after
-// each terminator is the child list of the next entry, in the table's
-// order, that has one), every node reached. True when the table has that
-// layout and every entry's indexes and hashes are sound, which is all the
-// walk of the lists would find; false for any fault and for any other
-// layout, which the walk then decides. A child index needs no test of its
-// own here: each is found to be where a list starts, after a terminator
-// that is not the last node, so inside the table and past node 1.
-// `hashOf` as in FindCompiledDescriptionFault; `lists` has room for
-// `count` indexes.
-[[gnu::noinline]] bool IsCompiledLayoutSound(const DescriptionNodeRecord* nodes, uint32_t count, const uint32_t* hashOf,
-                                             uint32_t strings, uint32_t* lists) {
-  uint32_t queued = 0;   // child lists found, in the order found
-  uint32_t started = 0;  // of them, those whose start was reached
-  uint32_t bad = 0;      // a hash that differs leaves bits here
-  for (uint32_t i = 1; i < count; ++i) {
-    const DescriptionNodeRecord& n = nodes[i];
-    if (n.keyword != 0) {
-      bad |= (n.keywordHash ^ hashOf[std::min<uint32_t>(n.keyword, strings)]) |
-             (n.valueHash ^ hashOf[std::min<uint32_t>(n.value, strings)]);
-      lists[queued] = n.child;
-      queued += n.child != 0 ? 1 : 0;
-    } else if (i + 1 < count) {
-      // A terminator: the next list starts right after it.
-      if (started == queued) return false;
-      bad |= lists[started++] ^ (i + 1);
-    }
-  }
-  return bad == 0 && started == queued;
-}
-
 // Every check a compiled block must pass before anything is read through
 // it. The layout checks come first (offsets, counts, sizes), then the
 // content: node 0, every string index, child index and hash, every string
@@ -409,10 +386,7 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   if (nodes[count - 1].keyword != 0) return "the last node is not a terminator";
   const uint32_t strings = h.stringCount;
   const uint32_t* const hashOf = hashes.get();
-  // The queue of lists for the walks below: each is the child list of a
-  // distinct entry, so there are fewer than `count`.
-  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
-  if (IsCompiledLayoutSound(nodes, count, hashOf, strings, lists.get())) return nullptr;
+  if (IsCompiledNodeTableSound(nodes, count, hashOf, strings)) return nullptr;
 
   // Anything else is walked list by list, which finds the first fault in the
   // order of the walk, or accepts a sound table laid out another way. The
@@ -429,6 +403,9 @@ const char* FindCompiledDescriptionFault(const BYTE* data, size_t size) {
   // once, and each entry tested on the way, before its child list is taken;
   // a node reached twice (a shared or overlapping list, a loop) makes the
   // block invalid. The lists wait in the order they are found.
+  // The lists wait in a queue: each is the child list of a distinct entry,
+  // so there are fewer than `count`.
+  std::unique_ptr<uint32_t[]> lists(new uint32_t[count]);
   size_t listCount = 0;
   std::unique_ptr<uint8_t[]> seen(new uint8_t[count]());
   lists[listCount++] = 1;

@@ -699,10 +699,6 @@ bool CKwlTree::ReadStatement() {
 
 namespace {
 
-// Replaces every '.'-separated piece of the value that is a macro name, into
-// `out`; false (and `out` untouched) when no piece is one. `starts` tells
-// the first bytes of the macro names (a piece that starts otherwise is not
-// looked up), null when not known.
 // Whether some '.'-separated piece of the value can be a macro name: an
 // empty piece, or one that starts with a byte a macro name starts with.
 // Most values have none and are not looked up at all.
@@ -716,31 +712,37 @@ inline bool MayHoldMacro(const bool* starts, std::string_view value) {
   }
 }
 
-bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
-                std::string_view value, std::string& out) {
-  if (macros.empty() || !MayHoldMacro(starts, value)) return false;
-  // Piece by piece, without copying anything until a piece is a macro name.
+// Replaces every '.'-separated piece of the value that is a macro name, into
+// `out`; false (and `out` untouched) when no piece is one. `starts` tells
+// the first bytes of the macro names (a piece that starts otherwise is not
+// looked up), null when not known. Piece by piece, without copying anything
+// until a piece is a macro name; then the value's bytes between the macro
+// names (dots and other pieces) are copied in runs.
+bool ReplaceMacros(const std::map<std::string, std::string, std::less<>>& macros, const bool* starts,
+                   std::string_view value, std::string& out) {
   bool replaced = false;
+  size_t copied = 0;  // the bytes of the value before this are in `out`
   size_t start = 0;
   for (;;) {
     const size_t dot = value.find('.', start);
     const size_t end = dot == std::string_view::npos ? value.size() : dot;
     const std::string_view piece(value.data() + start, end - start);
-    auto it = macros.end();
-    if (starts == nullptr || piece.empty() || starts[static_cast<unsigned char>(piece[0])]) it = macros.find(piece);
-    if (it != macros.end()) {
-      if (!replaced) {
-        out.assign(value.substr(0, start));
-        replaced = true;
+    if (starts == nullptr || piece.empty() || starts[static_cast<unsigned char>(piece[0])]) {
+      const auto it = macros.find(piece);
+      if (it != macros.end()) {
+        if (!replaced) {
+          out.clear();
+          replaced = true;
+        }
+        out.append(value.data() + copied, start - copied);
+        out += it->second;
+        copied = end;
       }
-      out += it->second;
-    } else if (replaced) {
-      out += piece;
     }
     if (dot == std::string_view::npos) break;
-    if (replaced) out.push_back('.');
     start = dot + 1;
   }
+  if (replaced) out.append(value.data() + copied, value.size() - copied);
   return replaced;
 }
 
@@ -748,13 +750,13 @@ bool ExpandInto(const std::map<std::string, std::string, std::less<>>& macros, c
 
 std::string CKwlTree::ExpandMacros(const std::string& value) const {
   std::string out;
-  return ExpandInto(m_macros, nullptr, value, out) ? out : value;
+  return !m_macros.empty() && ReplaceMacros(m_macros, nullptr, value, out) ? out : value;
 }
 
 std::string_view CKwlTree::Expand(std::string_view value) {
   if (m_macros.empty() || !MayHoldMacro(m_macroStarts, value)) return value;
-  return ExpandInto(m_macros, m_macroStarts, value, m_expanded) ? std::string_view(m_expanded)
-                                                                : std::string_view(value);
+  return ReplaceMacros(m_macros, m_macroStarts, value, m_expanded) ? std::string_view(m_expanded)
+                                                                   : std::string_view(value);
 }
 
 std::vector<std::string> CKwlTree::SplitAtDots(const std::string& text) const {

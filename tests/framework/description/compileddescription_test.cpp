@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/description/poolhash.h"
 #include "tests/framework/description/description_test_util.h"
 
 namespace {
@@ -302,6 +303,76 @@ TEST_F(CompiledDescriptionTest, RefusesBrokenBlocks) {
   u16(apart, field(4, 4), 0x1234);
   EXPECT_EQ(CompiledDescription::FromBytes(apart.data(), apart.size())->InvalidReason(),
             "a node's hash is not that of its text");
+}
+
+
+// The one pass over a compiled node table in its two forms (eight records a
+// step and the queue of lists): the same answer for a compiled table, true,
+// and for every change of one field of one node or a swap of two nodes,
+// with lists of every length, so that terminators and children fall in
+// every lane of a step and in the rest after the last step.
+TEST_F(CompiledDescriptionTest, BothFormsOfTheNodePassAgree) {
+  std::string text = "*T: t\n";
+  for (int f = 0; f < 30; ++f) {
+    text += "*F: f" + std::to_string(f) + "\n{\n";
+    for (int o = 0; o < f % 11; ++o) {
+      text += "*O: o" + std::to_string(o) + "\n";
+      if ((f + o) % 3 == 0) text += "{\n*V: v" + std::to_string(f) + "\n}\n";
+    }
+    text += "}\n*G: g\n";
+  }
+  const std::vector<BYTE> bytes = CompileText(text)->Serialize();
+  CompiledDescriptionHeader h;
+  std::memcpy(&h, bytes.data(), sizeof(h));
+  const uint32_t count = h.nodeCount;
+  const uint32_t strings = h.stringCount;
+  ASSERT_GT(count, 200u);
+  std::vector<uint32_t> hashOf(strings + 1, 0x10000);
+  ASSERT_TRUE(Qvpf::HashPoolTexts(reinterpret_cast<const uint32_t*>(bytes.data() + h.stringTableOffset), strings,
+                                  reinterpret_cast<const char*>(bytes.data() + h.poolOffset), h.poolSize,
+                                  hashOf.data()));
+  std::vector<DescriptionNodeRecord> sound(count);
+  std::memcpy(sound.data(), bytes.data() + h.nodeTableOffset, 12ull * count);
+  auto both = [&](const std::vector<DescriptionNodeRecord>& nodes) {
+    const bool wide = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings);
+    const bool queued = Qvpf::IsCompiledNodeTableSound(nodes.data(), count, hashOf.data(), strings,
+                                                       Qvpf::PoolHashVectors::kSixteenBytes);
+    EXPECT_EQ(wide, queued);
+    return queued;
+  };
+  ASSERT_TRUE(both(sound));
+  int refused = 0;
+  for (uint32_t i = 1; i + 1 < count; ++i) {
+    SCOPED_TRACE("node " + std::to_string(i));
+    const DescriptionNodeRecord n = sound[i];
+    const std::vector<std::function<void(DescriptionNodeRecord&)>> changes = {
+        [&](DescriptionNodeRecord& r) { r.child = 0; },
+        [&](DescriptionNodeRecord& r) { r.child = 1; },
+        [&](DescriptionNodeRecord& r) { r.child = i; },
+        [&](DescriptionNodeRecord& r) { r.child = i + 1; },
+        [&](DescriptionNodeRecord& r) { r.child = n.child + 1; },
+        [&](DescriptionNodeRecord& r) { r.child = n.child - 1; },
+        [&](DescriptionNodeRecord& r) { r.child = count - 1; },
+        [&](DescriptionNodeRecord& r) { r.child = count; },
+        [&](DescriptionNodeRecord& r) { r.child = 0xFFFFFFFF; },
+        [&](DescriptionNodeRecord& r) { r.keyword = 0; },
+        [&](DescriptionNodeRecord& r) { r.keyword = static_cast<uint16_t>(strings); },
+        [&](DescriptionNodeRecord& r) { r.keyword = static_cast<uint16_t>(n.keyword == 1 ? 2 : 1); },
+        [&](DescriptionNodeRecord& r) { r.value = 0; },
+        [&](DescriptionNodeRecord& r) { r.value = 0xFFFF; },
+        [&](DescriptionNodeRecord& r) { r.keywordHash ^= 1; },
+        [&](DescriptionNodeRecord& r) { r.valueHash ^= 0x8000; },
+    };
+    for (const auto& change : changes) {
+      std::vector<DescriptionNodeRecord> nodes = sound;
+      change(nodes[i]);
+      refused += both(nodes) ? 0 : 1;
+    }
+    std::vector<DescriptionNodeRecord> swapped = sound;
+    std::swap(swapped[i], swapped[i + 1]);
+    refused += both(swapped) ? 0 : 1;
+  }
+  EXPECT_GT(refused, static_cast<int>(count) * 10);
 }
 
 }  // namespace
