@@ -140,16 +140,52 @@ struct CSPRuleContext::ElementView {
   std::string size, type, printing, coverOptions, duplex, tray;
 };
 
-bool CSPRuleContext::ReadsFalse(const std::string& flag) const {
+bool CSPRuleContext::ReadFlag(const std::string& flag, std::string& value) {
+  auto [it, added] = m_flags.try_emplace(flag);
+  FlagValue& known = it->second;
+  if (added) {
+    known.exists = m_dataMgr->GetOptionString(flag, known.stored) == S_OK;
+    known.value = known.stored;
+  }
+  if (!known.exists) return false;
+  value = known.value;
+  return true;
+}
+
+void CSPRuleContext::WriteFlag(const std::string& flag, const char* value) {
+  FlagValue& known = m_flags[flag];
+  known.exists = true;
+  known.value = value;
+  if (!known.unwritten) {
+    known.unwritten = true;
+    m_unwritten.push_back(flag);
+  }
+}
+
+void CSPRuleContext::FlushFlags() {
+  for (const std::string& flag : m_unwritten) {
+    FlagValue& known = m_flags[flag];
+    known.unwritten = false;
+    if (known.value == known.stored) continue;
+    m_dataMgr->SetOptionString(flag, known.value);
+    known.stored = known.value;
+  }
+  m_unwritten.clear();
+}
+
+bool CSPRuleContext::ReadsFalse(const std::string& flag) {
   std::string value;
-  return m_dataMgr->GetOptionString(flag, value) == S_OK && value == kFlagFalse;
+  return ReadFlag(flag, value) && value == kFlagFalse;
 }
 
 void CSPRuleContext::Raise(const std::string& flag, bool resolve) {
-  if (resolve)
-    m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
-  else
-    m_dataMgr->SetOptionString(flag, kFlagTrue);
+  if (!resolve) {
+    WriteFlag(flag, kFlagTrue);
+    return;
+  }
+  FlushFlags();
+  m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
+  m_flags.clear();
 }
 
 CSPRuleContext::ResolvedRule CSPRuleContext::Resolve(const SPRule& rule) const {
@@ -201,6 +237,7 @@ bool CSPRuleContext::Holds(const ResolvedRule& rule, size_t index, const Element
     case SPRuleTest::kTypeIsThin:
       return e.type == "Thin";
     case SPRuleTest::kInserterHidden:
+      FlushFlags();
       return m_dataMgr->GetFeatureConstraintKind("SPTray8Inserter") == kHiddenKind;
     case SPRuleTest::kPrintingPrinted:
       return e.printing == "Printed";
@@ -216,17 +253,23 @@ const CustomSizeLimits& CSPRuleContext::LimitsOf(const std::string& macro) {
   return it->second;
 }
 
+void CSPRuleContext::TestCustomSize(const CSPElement& element, const std::string& flag, const std::string& macro) {
+  if (CustomSizeFails(LimitsOf(macro), element.GetCustomWidth(), element.GetCustomLength()))
+    Raise(flag, true);
+  else
+    WriteFlag(flag, kFlagFalse);
+}
+
 void CSPRuleContext::CheckCustomSize(const CSPElement* element, const std::string& flag, const std::string& macro) {
   if (element == nullptr || m_dataMgr == nullptr) return;
-  if (CustomSizeFails(LimitsOf(macro), element->GetCustomWidth(), element->GetCustomLength()))
-    m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
-  else
-    m_dataMgr->SetOptionString(flag, kFlagFalse);
+  TestCustomSize(*element, flag, macro);
+  FlushFlags();
 }
 
 void CSPRuleContext::ApplyRule(const SPRule& rule, const CSPElement* element) {
   if (element == nullptr || m_dataMgr == nullptr) return;
   ApplyRule(Resolve(rule), ElementView(*element));
+  FlushFlags();
 }
 
 void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& e) {
@@ -238,7 +281,7 @@ void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& 
       if (!ReadsFalse(resolved.names[0]) || !Holds(resolved, 0, e)) return;
       for (size_t i = 0; i < resolved.count; ++i) {
         std::string value;
-        if (m_dataMgr->GetOptionString(resolved.names[i], value) == S_OK) Raise(resolved.names[i], rule.resolve);
+        if (ReadFlag(resolved.names[i], value)) Raise(resolved.names[i], rule.resolve);
       }
       return;
     case SPRuleStyle::kReadFirst: {
@@ -255,33 +298,40 @@ void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& 
     const std::string& flag = resolved.names[i];
     if (ReadsFalse(flag)) {
       if (rule.customMacro != nullptr && e.size == kCustomSizeKeyword && IsSizeTest(rule.flags[i].test))
-        CheckCustomSize(e.element, flag, rule.customMacro);
+        TestCustomSize(*e.element, flag, rule.customMacro);
       else if (Holds(resolved, i, e))
         Raise(flag, rule.resolve);
     }
     if (!resolved.mirrors[i].empty()) {
       std::string value, mirror;
-      if (m_dataMgr->GetOptionString(flag, value) == S_OK &&
-          m_dataMgr->GetOptionString(resolved.mirrors[i], mirror) == S_OK && mirror != value)
-        m_dataMgr->SetOptionString(resolved.mirrors[i], value);
+      if (ReadFlag(flag, value) && ReadFlag(resolved.mirrors[i], mirror) && mirror != value)
+        WriteFlag(resolved.mirrors[i], value.c_str());
     }
+  }
+}
+
+void CSPRuleContext::ResetFlags() {
+  for (const std::string& flag : SpecialPageRuleFlagNames()) {
+    std::string value;
+    if (ReadFlag(flag, value)) WriteFlag(flag, kFlagFalse);
   }
 }
 
 void CSPRuleContext::ResetSpecialPageRuleFlags() {
   if (m_dataMgr == nullptr) return;
-  for (const std::string& flag : SpecialPageRuleFlagNames()) {
-    std::string value;
-    if (m_dataMgr->GetOptionString(flag, value) == S_OK) m_dataMgr->SetOptionString(flag, kFlagFalse);
-  }
+  ResetFlags();
+  FlushFlags();
 }
 
 void CSPRuleContext::EvaluateSpecialPageRules() {
   if (m_dataMgr == nullptr) return;
-  ResetSpecialPageRuleFlags();
+  ResetFlags();
   const int32_t id = 0;
   const CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
-  if (list == nullptr) return;
+  if (list == nullptr) {
+    FlushFlags();
+    return;
+  }
   const auto& elements = list->GetElements();
   std::vector<ResolvedRule> rules;
   rules.reserve(SpecialPageRules().size());
@@ -293,16 +343,14 @@ void CSPRuleContext::EvaluateSpecialPageRules() {
 
   // The inserter-tray summary: a cover or insert fed from the inserter.
   std::string value;
-  if (m_dataMgr->GetOptionString(kInserterSummaryFlag, value) == S_OK) {
-    m_dataMgr->SetOptionString(kInserterSummaryFlag, kFlagFalse);
-    for (const auto& element : elements) {
-      if (element->GetKind() == kSPException || element->GetTray8Inserter() != "On") continue;
-      m_dataMgr->SetOptionString(kInserterSummaryFlag, kFlagTrue);
-      break;
-    }
+  if (ReadFlag(kInserterSummaryFlag, value)) {
+    const bool fromInserter = std::any_of(elements.begin(), elements.end(), [](const auto& element) {
+      return element->GetKind() != kSPException && element->GetTray8Inserter() == "On";
+    });
+    WriteFlag(kInserterSummaryFlag, fromInserter ? kFlagTrue : kFlagFalse);
   }
-  if (!elements.empty() && m_dataMgr->GetOptionString(kHasSpecialPagesFlag, value) == S_OK)
-    m_dataMgr->SetOptionString(kHasSpecialPagesFlag, kFlagTrue);
+  if (!elements.empty() && ReadFlag(kHasSpecialPagesFlag, value)) WriteFlag(kHasSpecialPagesFlag, kFlagTrue);
+  FlushFlags();
 }
 
 void CSPRuleContext::Run(IDataMgr* dataMgr) {
