@@ -8,7 +8,6 @@
 
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
@@ -102,8 +101,13 @@ class CSPRuleContext {
   void ResetFlags();
   // A flag's value as the run has it: read from the settings at its first
   // question, then the run's own writes. False for a flag the settings lack.
+  // The flags of the rule table are kept by their place in its sorted list
+  // of names; any other name is read and written straight away.
   bool ReadFlag(const std::string& flag, std::string& value);
-  void WriteFlag(const std::string& flag, const char* value);
+  void WriteFlag(const std::string& flag, const std::string& value);
+  size_t FlagIndex(const std::string& flag) const;
+  bool ReadFlagAt(size_t index, std::string& value);
+  void WriteFlagAt(size_t index, const std::string& value);
   // Writes the flags whose value differs from the settings'. Anything that
   // reads the settings beyond the flags (the constraints' resolving, a
   // feature's constraint kind) is asked after it, and the flags are read
@@ -119,12 +123,12 @@ class CSPRuleContext {
   // during a run.
   std::map<std::string, CustomSizeLimits> m_customLimits;
   struct FlagValue {
-    bool exists = false, unwritten = false;
+    bool read = false, exists = false, unwritten = false;
     std::string stored, value;
   };
-  std::unordered_map<std::string, FlagValue> m_flags;
+  std::vector<FlagValue> m_flags;
   // The flags with a write not yet made, in the order of their first write.
-  std::vector<std::string> m_unwritten;
+  std::vector<size_t> m_unwritten;
 };
 
 }  // namespace Qvpf

@@ -140,11 +140,18 @@ struct CSPRuleContext::ElementView {
   std::string size, type, printing, coverOptions, duplex, tray;
 };
 
-bool CSPRuleContext::ReadFlag(const std::string& flag, std::string& value) {
-  auto [it, added] = m_flags.try_emplace(flag);
-  FlagValue& known = it->second;
-  if (added) {
-    known.exists = m_dataMgr->GetOptionString(flag, known.stored) == S_OK;
+size_t CSPRuleContext::FlagIndex(const std::string& flag) const {
+  const std::vector<std::string>& names = SpecialPageRuleFlagNames();
+  const auto it = std::lower_bound(names.begin(), names.end(), flag);
+  return it != names.end() && *it == flag ? static_cast<size_t>(it - names.begin()) : names.size();
+}
+
+bool CSPRuleContext::ReadFlagAt(size_t index, std::string& value) {
+  if (m_flags.empty()) m_flags.resize(SpecialPageRuleFlagNames().size());
+  FlagValue& known = m_flags[index];
+  if (!known.read) {
+    known.read = true;
+    known.exists = m_dataMgr->GetOptionString(SpecialPageRuleFlagNames()[index], known.stored) == S_OK;
     known.value = known.stored;
   }
   if (!known.exists) return false;
@@ -152,22 +159,40 @@ bool CSPRuleContext::ReadFlag(const std::string& flag, std::string& value) {
   return true;
 }
 
-void CSPRuleContext::WriteFlag(const std::string& flag, const char* value) {
-  FlagValue& known = m_flags[flag];
-  known.exists = true;
+void CSPRuleContext::WriteFlagAt(size_t index, const std::string& value) {
+  if (m_flags.empty()) m_flags.resize(SpecialPageRuleFlagNames().size());
+  FlagValue& known = m_flags[index];
+  if (!known.read) {  // written unread: the settings' value is not known
+    known.read = known.exists = true;
+    known.stored.clear();
+  }
   known.value = value;
   if (!known.unwritten) {
     known.unwritten = true;
-    m_unwritten.push_back(flag);
+    m_unwritten.push_back(index);
   }
 }
 
+bool CSPRuleContext::ReadFlag(const std::string& flag, std::string& value) {
+  const size_t index = FlagIndex(flag);
+  if (index < SpecialPageRuleFlagNames().size()) return ReadFlagAt(index, value);
+  FlushFlags();
+  return m_dataMgr->GetOptionString(flag, value) == S_OK;
+}
+
+void CSPRuleContext::WriteFlag(const std::string& flag, const std::string& value) {
+  const size_t index = FlagIndex(flag);
+  if (index < SpecialPageRuleFlagNames().size()) return WriteFlagAt(index, value);
+  FlushFlags();
+  m_dataMgr->SetOptionString(flag, value);
+}
+
 void CSPRuleContext::FlushFlags() {
-  for (const std::string& flag : m_unwritten) {
-    FlagValue& known = m_flags[flag];
+  for (const size_t index : m_unwritten) {
+    FlagValue& known = m_flags[index];
     known.unwritten = false;
-    if (known.value == known.stored) continue;
-    m_dataMgr->SetOptionString(flag, known.value);
+    if (known.value == known.stored && !known.stored.empty()) continue;
+    m_dataMgr->SetOptionString(SpecialPageRuleFlagNames()[index], known.value);
     known.stored = known.value;
   }
   m_unwritten.clear();
@@ -185,7 +210,7 @@ void CSPRuleContext::Raise(const std::string& flag, bool resolve) {
   }
   FlushFlags();
   m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
-  m_flags.clear();
+  for (FlagValue& known : m_flags) known.read = false;
 }
 
 CSPRuleContext::ResolvedRule CSPRuleContext::Resolve(const SPRule& rule) const {
@@ -305,16 +330,15 @@ void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& 
     if (!resolved.mirrors[i].empty()) {
       std::string value, mirror;
       if (ReadFlag(flag, value) && ReadFlag(resolved.mirrors[i], mirror) && mirror != value)
-        WriteFlag(resolved.mirrors[i], value.c_str());
+        WriteFlag(resolved.mirrors[i], value);
     }
   }
 }
 
 void CSPRuleContext::ResetFlags() {
-  for (const std::string& flag : SpecialPageRuleFlagNames()) {
-    std::string value;
-    if (ReadFlag(flag, value)) WriteFlag(flag, kFlagFalse);
-  }
+  std::string value;
+  for (size_t i = 0; i < SpecialPageRuleFlagNames().size(); ++i)
+    if (ReadFlagAt(i, value) && value != kFlagFalse) WriteFlagAt(i, kFlagFalse);
 }
 
 void CSPRuleContext::ResetSpecialPageRuleFlags() {
@@ -334,8 +358,10 @@ void CSPRuleContext::EvaluateSpecialPageRules() {
   }
   const auto& elements = list->GetElements();
   std::vector<ResolvedRule> rules;
-  rules.reserve(SpecialPageRules().size());
-  for (const SPRule& rule : SpecialPageRules()) rules.push_back(Resolve(rule));
+  if (!elements.empty()) {
+    rules.reserve(SpecialPageRules().size());
+    for (const SPRule& rule : SpecialPageRules()) rules.push_back(Resolve(rule));
+  }
   for (const auto& element : elements) {
     const ElementView view(*element);
     for (const ResolvedRule& rule : rules) ApplyRule(rule, view);
