@@ -160,12 +160,12 @@ bool CSPRuleContext::ReadFlagAt(size_t index, std::string& value) {
 }
 
 void CSPRuleContext::WriteFlagAt(size_t index, const std::string& value) {
-  if (m_flags.empty()) m_flags.resize(SpecialPageRuleFlagNames().size());
-  FlagValue& known = m_flags[index];
-  if (!known.read) {  // written unread: the settings' value is not known
-    known.read = known.exists = true;
-    known.stored.clear();
+  std::string before;
+  if (!ReadFlagAt(index, before)) {  // the settings lack it: their answer stands
+    m_dataMgr->SetOptionString(SpecialPageRuleFlagNames()[index], value);
+    return;
   }
+  FlagValue& known = m_flags[index];
   known.value = value;
   if (!known.unwritten) {
     known.unwritten = true;
@@ -191,7 +191,7 @@ void CSPRuleContext::FlushFlags() {
   for (const size_t index : m_unwritten) {
     FlagValue& known = m_flags[index];
     known.unwritten = false;
-    if (known.value == known.stored && !known.stored.empty()) continue;
+    if (known.value == known.stored) continue;
     m_dataMgr->SetOptionString(SpecialPageRuleFlagNames()[index], known.value);
     known.stored = known.value;
   }
