@@ -75,7 +75,9 @@ class CSPRuleContext {
   // Each of these calls leaves the settings as if every step had been
   // written as it was taken, but a flag is written only when its value at
   // the end differs from the one the settings held: a run over an unchanged
-  // list writes nothing, and a flag reset and raised again is not touched.
+  // list writes nothing, and a flag reset and raised again is not touched
+  // (unless a resolving through the constraints comes between, before which
+  // the settings are brought to the run's state).
   void EvaluateSpecialPageRules();
 
   IDataMgr* DataMgr() const { return m_dataMgr; }
