@@ -1029,13 +1029,11 @@ LONG CDspTreeTab::OnSetActive(PCPSUICBPARAM param) {
 
 void CDspTreeTab::SubclassTreeView(HWND tree) {
   if (tree == nullptr) return;
-  WString help;
-  if (m_owner == nullptr || !m_owner->GetHelpFilePath(help)) help.clear();
   const std::string topic = m_dataMgr->GetLayoutAttrID("*HelpTopic:", m_name);
   auto menu = std::make_unique<CContextMenu>(m_owner, m_dataMgr, tree, "MN_AdvancedContextMenu", topic);
   menu->BuildItems();
   m_treeViewSubClass.SetMenu(std::move(menu));
-  m_treeViewSubClass.SetHelpPath(topic.empty() ? help : help + WSTR("::") + Utf8ToWide(topic));
+  m_treeViewSubClass.SetHelpTopic(m_owner, topic);
   // Once a window: a second install would record the subclass's own
   // procedure as the tree's.
   if (m_treeViewSubClass.GetWindow() != tree) m_treeViewSubClass.Install(tree);

@@ -1,15 +1,25 @@
 #include "ui/display/treeviewsubclass.h"
 
+#include "framework/util/strutil.h"
 #include "platform/htmlhelp.h"
 #include "ui/display/htmlhelp.h"
+#include "ui/system/systemuiinfo.h"
 
 namespace Qvpf {
 
+WString CTreeViewSubClass::GetHelpPath() const {
+  WString help;
+  if (m_owner == nullptr || !m_owner->GetHelpFilePath(help)) help.clear();
+  return m_helpTopic.empty() ? help : help + WSTR("::") + Utf8ToWide(m_helpTopic);
+}
+
 LRESULT CTreeViewSubClass::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_HELP:
-      if (!m_helpPath.empty()) CallHtmlHelp(GetDesktopWindow(), m_helpPath.c_str(), HH_DISPLAY_TOPIC, 0);
+    case WM_HELP: {
+      const WString path = GetHelpPath();
+      if (!path.empty()) CallHtmlHelp(GetDesktopWindow(), path.c_str(), HH_DISPLAY_TOPIC, 0);
       return 0;
+    }
     case WM_CONTEXTMENU:
       if (m_menu != nullptr) m_menu->TrackAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;

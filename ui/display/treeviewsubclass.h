@@ -12,6 +12,8 @@
 
 namespace Qvpf {
 
+class CSystemUIInfo;
+
 class CTreeViewSubClass : public CSubClassBase {
  public:
   CTreeViewSubClass() = default;
@@ -22,12 +24,20 @@ class CTreeViewSubClass : public CSubClassBase {
   // Takes the menu (a previous one is deleted).
   void SetMenu(std::unique_ptr<CContextMenu> menu) { m_menu = std::move(menu); }
   CContextMenu* GetMenu() const { return m_menu.get(); }
-  void SetHelpPath(WString path) { m_helpPath = std::move(path); }
-  const WString& GetHelpPath() const { return m_helpPath; }
+  // The page's help topic; the help file is looked up when help is asked
+  // for (the spooler's driver files are read for it, and few sheets open
+  // help).
+  void SetHelpTopic(CSystemUIInfo* owner, std::string topic) {
+    m_owner = owner;
+    m_helpTopic = std::move(topic);
+  }
+  // The help file with "::" and the topic after it when there is one.
+  WString GetHelpPath() const;
 
  private:
   std::unique_ptr<CContextMenu> m_menu;
-  WString m_helpPath;
+  CSystemUIInfo* m_owner = nullptr;
+  std::string m_helpTopic;
 };
 
 }  // namespace Qvpf

@@ -72,6 +72,12 @@ class CSPRuleContext {
   void ResetSpecialPageRuleFlags();
   // The run: reset, every row for every element of list 0 in list order,
   // then the inserter-tray summary and the has-special-pages flag.
+  // Each of these calls leaves the settings as if every step had been
+  // written as it was taken, but a flag is written only when its value at
+  // the end differs from the one the settings held: a run over an unchanged
+  // list writes nothing, and a flag reset and raised again is not touched
+  // (unless a resolving through the constraints comes between, before which
+  // the settings are brought to the run's state).
   void EvaluateSpecialPageRules();
 
   IDataMgr* DataMgr() const { return m_dataMgr; }
@@ -91,8 +97,24 @@ class CSPRuleContext {
   ResolvedRule Resolve(const SPRule& rule) const;
   void ApplyRule(const ResolvedRule& rule, const ElementView& element);
   bool Holds(const ResolvedRule& rule, size_t flag, const ElementView& element);
-  bool ReadsFalse(const std::string& flag) const;
+  bool ReadsFalse(const std::string& flag);
   void Raise(const std::string& flag, bool resolve);
+  void TestCustomSize(const CSPElement& element, const std::string& flag, const std::string& macro);
+  void ResetFlags();
+  // A flag's value as the run has it: read from the settings at its first
+  // question, then the run's own writes. False for a flag the settings lack.
+  // The flags of the rule table are kept by their place in its sorted list
+  // of names; any other name is read and written straight away.
+  bool ReadFlag(const std::string& flag, std::string& value);
+  void WriteFlag(const std::string& flag, const std::string& value);
+  size_t FlagIndex(const std::string& flag) const;
+  bool ReadFlagAt(size_t index, std::string& value);
+  void WriteFlagAt(size_t index, const std::string& value);
+  // Writes the flags whose value differs from the settings'. Anything that
+  // reads the settings beyond the flags (the constraints' resolving, a
+  // feature's constraint kind) is asked after it, and the flags are read
+  // afresh after a resolving, which may change any of them.
+  void FlushFlags();
   const CustomSizeLimits& LimitsOf(const std::string& macro);
 
   CSPRuleContext(IDataMgr* dataMgr, bool evaluateCandidates);
@@ -102,6 +124,13 @@ class CSPRuleContext {
   // The custom-size macros read so far: the description does not change
   // during a run.
   std::map<std::string, CustomSizeLimits> m_customLimits;
+  struct FlagValue {
+    bool read = false, exists = false, unwritten = false;
+    std::string stored, value;
+  };
+  std::vector<FlagValue> m_flags;
+  // The flags with a write not yet made, in the order of their first write.
+  std::vector<size_t> m_unwritten;
 };
 
 }  // namespace Qvpf

@@ -140,16 +140,77 @@ struct CSPRuleContext::ElementView {
   std::string size, type, printing, coverOptions, duplex, tray;
 };
 
-bool CSPRuleContext::ReadsFalse(const std::string& flag) const {
+size_t CSPRuleContext::FlagIndex(const std::string& flag) const {
+  const std::vector<std::string>& names = SpecialPageRuleFlagNames();
+  const auto it = std::lower_bound(names.begin(), names.end(), flag);
+  return it != names.end() && *it == flag ? static_cast<size_t>(it - names.begin()) : names.size();
+}
+
+bool CSPRuleContext::ReadFlagAt(size_t index, std::string& value) {
+  if (m_flags.empty()) m_flags.resize(SpecialPageRuleFlagNames().size());
+  FlagValue& known = m_flags[index];
+  if (!known.read) {
+    known.read = true;
+    known.exists = m_dataMgr->GetOptionString(SpecialPageRuleFlagNames()[index], known.stored) == S_OK;
+    known.value = known.stored;
+  }
+  if (!known.exists) return false;
+  value = known.value;
+  return true;
+}
+
+void CSPRuleContext::WriteFlagAt(size_t index, const std::string& value) {
+  std::string before;
+  if (!ReadFlagAt(index, before)) {  // the settings lack it: their answer stands
+    m_dataMgr->SetOptionString(SpecialPageRuleFlagNames()[index], value);
+    return;
+  }
+  FlagValue& known = m_flags[index];
+  known.value = value;
+  if (!known.unwritten) {
+    known.unwritten = true;
+    m_unwritten.push_back(index);
+  }
+}
+
+bool CSPRuleContext::ReadFlag(const std::string& flag, std::string& value) {
+  const size_t index = FlagIndex(flag);
+  if (index < SpecialPageRuleFlagNames().size()) return ReadFlagAt(index, value);
+  FlushFlags();
+  return m_dataMgr->GetOptionString(flag, value) == S_OK;
+}
+
+void CSPRuleContext::WriteFlag(const std::string& flag, const std::string& value) {
+  const size_t index = FlagIndex(flag);
+  if (index < SpecialPageRuleFlagNames().size()) return WriteFlagAt(index, value);
+  FlushFlags();
+  m_dataMgr->SetOptionString(flag, value);
+}
+
+void CSPRuleContext::FlushFlags() {
+  for (const size_t index : m_unwritten) {
+    FlagValue& known = m_flags[index];
+    known.unwritten = false;
+    if (known.value == known.stored) continue;
+    m_dataMgr->SetOptionString(SpecialPageRuleFlagNames()[index], known.value);
+    known.stored = known.value;
+  }
+  m_unwritten.clear();
+}
+
+bool CSPRuleContext::ReadsFalse(const std::string& flag) {
   std::string value;
-  return m_dataMgr->GetOptionString(flag, value) == S_OK && value == kFlagFalse;
+  return ReadFlag(flag, value) && value == kFlagFalse;
 }
 
 void CSPRuleContext::Raise(const std::string& flag, bool resolve) {
-  if (resolve)
-    m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
-  else
-    m_dataMgr->SetOptionString(flag, kFlagTrue);
+  if (!resolve) {
+    WriteFlag(flag, kFlagTrue);
+    return;
+  }
+  FlushFlags();
+  m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
+  for (FlagValue& known : m_flags) known.read = false;
 }
 
 CSPRuleContext::ResolvedRule CSPRuleContext::Resolve(const SPRule& rule) const {
@@ -201,6 +262,7 @@ bool CSPRuleContext::Holds(const ResolvedRule& rule, size_t index, const Element
     case SPRuleTest::kTypeIsThin:
       return e.type == "Thin";
     case SPRuleTest::kInserterHidden:
+      FlushFlags();
       return m_dataMgr->GetFeatureConstraintKind("SPTray8Inserter") == kHiddenKind;
     case SPRuleTest::kPrintingPrinted:
       return e.printing == "Printed";
@@ -216,17 +278,23 @@ const CustomSizeLimits& CSPRuleContext::LimitsOf(const std::string& macro) {
   return it->second;
 }
 
+void CSPRuleContext::TestCustomSize(const CSPElement& element, const std::string& flag, const std::string& macro) {
+  if (CustomSizeFails(LimitsOf(macro), element.GetCustomWidth(), element.GetCustomLength()))
+    Raise(flag, true);
+  else
+    WriteFlag(flag, kFlagFalse);
+}
+
 void CSPRuleContext::CheckCustomSize(const CSPElement* element, const std::string& flag, const std::string& macro) {
   if (element == nullptr || m_dataMgr == nullptr) return;
-  if (CustomSizeFails(LimitsOf(macro), element->GetCustomWidth(), element->GetCustomLength()))
-    m_dataMgr->ResolveOptionChange(flag, kFlagTrue, m_dataMgr->GetCstHandler());
-  else
-    m_dataMgr->SetOptionString(flag, kFlagFalse);
+  TestCustomSize(*element, flag, macro);
+  FlushFlags();
 }
 
 void CSPRuleContext::ApplyRule(const SPRule& rule, const CSPElement* element) {
   if (element == nullptr || m_dataMgr == nullptr) return;
   ApplyRule(Resolve(rule), ElementView(*element));
+  FlushFlags();
 }
 
 void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& e) {
@@ -238,7 +306,7 @@ void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& 
       if (!ReadsFalse(resolved.names[0]) || !Holds(resolved, 0, e)) return;
       for (size_t i = 0; i < resolved.count; ++i) {
         std::string value;
-        if (m_dataMgr->GetOptionString(resolved.names[i], value) == S_OK) Raise(resolved.names[i], rule.resolve);
+        if (ReadFlag(resolved.names[i], value)) Raise(resolved.names[i], rule.resolve);
       }
       return;
     case SPRuleStyle::kReadFirst: {
@@ -255,37 +323,45 @@ void CSPRuleContext::ApplyRule(const ResolvedRule& resolved, const ElementView& 
     const std::string& flag = resolved.names[i];
     if (ReadsFalse(flag)) {
       if (rule.customMacro != nullptr && e.size == kCustomSizeKeyword && IsSizeTest(rule.flags[i].test))
-        CheckCustomSize(e.element, flag, rule.customMacro);
+        TestCustomSize(*e.element, flag, rule.customMacro);
       else if (Holds(resolved, i, e))
         Raise(flag, rule.resolve);
     }
     if (!resolved.mirrors[i].empty()) {
       std::string value, mirror;
-      if (m_dataMgr->GetOptionString(flag, value) == S_OK &&
-          m_dataMgr->GetOptionString(resolved.mirrors[i], mirror) == S_OK && mirror != value)
-        m_dataMgr->SetOptionString(resolved.mirrors[i], value);
+      if (ReadFlag(flag, value) && ReadFlag(resolved.mirrors[i], mirror) && mirror != value)
+        WriteFlag(resolved.mirrors[i], value);
     }
   }
 }
 
+void CSPRuleContext::ResetFlags() {
+  std::string value;
+  for (size_t i = 0; i < SpecialPageRuleFlagNames().size(); ++i)
+    if (ReadFlagAt(i, value) && value != kFlagFalse) WriteFlagAt(i, kFlagFalse);
+}
+
 void CSPRuleContext::ResetSpecialPageRuleFlags() {
   if (m_dataMgr == nullptr) return;
-  for (const std::string& flag : SpecialPageRuleFlagNames()) {
-    std::string value;
-    if (m_dataMgr->GetOptionString(flag, value) == S_OK) m_dataMgr->SetOptionString(flag, kFlagFalse);
-  }
+  ResetFlags();
+  FlushFlags();
 }
 
 void CSPRuleContext::EvaluateSpecialPageRules() {
   if (m_dataMgr == nullptr) return;
-  ResetSpecialPageRuleFlags();
+  ResetFlags();
   const int32_t id = 0;
   const CSP_ListViewDisplayInfo* list = GetSpecialPagesDisplayInfo(GetSpecialPagesRegistry(), &id);
-  if (list == nullptr) return;
+  if (list == nullptr) {
+    FlushFlags();
+    return;
+  }
   const auto& elements = list->GetElements();
   std::vector<ResolvedRule> rules;
-  rules.reserve(SpecialPageRules().size());
-  for (const SPRule& rule : SpecialPageRules()) rules.push_back(Resolve(rule));
+  if (!elements.empty()) {
+    rules.reserve(SpecialPageRules().size());
+    for (const SPRule& rule : SpecialPageRules()) rules.push_back(Resolve(rule));
+  }
   for (const auto& element : elements) {
     const ElementView view(*element);
     for (const ResolvedRule& rule : rules) ApplyRule(rule, view);
@@ -293,16 +369,14 @@ void CSPRuleContext::EvaluateSpecialPageRules() {
 
   // The inserter-tray summary: a cover or insert fed from the inserter.
   std::string value;
-  if (m_dataMgr->GetOptionString(kInserterSummaryFlag, value) == S_OK) {
-    m_dataMgr->SetOptionString(kInserterSummaryFlag, kFlagFalse);
-    for (const auto& element : elements) {
-      if (element->GetKind() == kSPException || element->GetTray8Inserter() != "On") continue;
-      m_dataMgr->SetOptionString(kInserterSummaryFlag, kFlagTrue);
-      break;
-    }
+  if (ReadFlag(kInserterSummaryFlag, value)) {
+    const bool fromInserter = std::any_of(elements.begin(), elements.end(), [](const auto& element) {
+      return element->GetKind() != kSPException && element->GetTray8Inserter() == "On";
+    });
+    WriteFlag(kInserterSummaryFlag, fromInserter ? kFlagTrue : kFlagFalse);
   }
-  if (!elements.empty() && m_dataMgr->GetOptionString(kHasSpecialPagesFlag, value) == S_OK)
-    m_dataMgr->SetOptionString(kHasSpecialPagesFlag, kFlagTrue);
+  if (!elements.empty() && ReadFlag(kHasSpecialPagesFlag, value)) WriteFlag(kHasSpecialPagesFlag, kFlagTrue);
+  FlushFlags();
 }
 
 void CSPRuleContext::Run(IDataMgr* dataMgr) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,14 +121,39 @@ TEST(CustomSizeMacroTest, ReadsTheReturnText) {
 
 TEST_F(RulesTest, EmptyListLeavesEveryFlagFalse) {
   EXPECT_TRUE(Evaluate().empty());
-  // The summary flag written once more by its rule; the has-pages flag only
-  // by the reset.
+  // Each stale flag written once, to its final value; the has-pages flag
+  // only by the reset.
+  EXPECT_EQ(data_.sets.size(), Qvpf::SpecialPageRuleFlagNames().size());
   EXPECT_EQ(std::count(data_.sets.begin(), data_.sets.end(), std::make_pair(std::string("SP_CNST_7645"),
                                                                              std::string("False"))),
-            2);
+            1);
   EXPECT_EQ(std::count_if(data_.sets.begin(), data_.sets.end(),
                           [](const auto& s) { return s.first == "SP_CNST_7031"; }),
             1);
+  // Nothing changed: the next run writes nothing.
+  EXPECT_TRUE(Evaluate().empty());
+  EXPECT_TRUE(data_.sets.empty());
+}
+
+TEST_F(RulesTest, AFlagThatStaysRaisedIsNotWrittenAgain) {
+  Add(sptest::Exception(2, 3));
+  const std::set<std::string> first = Evaluate();
+  ASSERT_TRUE(Has(first, "SP_CNST_6589"));
+  // The same list again: the flags reset and raised again end as they
+  // were, and no write gives a flag the value it holds (the writes before
+  // a resolving row bring the settings to the run's state first).
+  std::map<std::string, std::string> held = data_.options;
+  const std::set<std::string> again = Evaluate();
+  EXPECT_EQ(again, first);
+  EXPECT_LT(data_.sets.size(), Qvpf::SpecialPageRuleFlagNames().size() / 4);
+  for (const auto& [flag, value] : data_.sets) {
+    EXPECT_NE(held[flag], value) << flag;
+    held[flag] = value;
+  }
+  // A change of the list is followed: without the page every flag falls.
+  List().Clear();
+  EXPECT_TRUE(Evaluate().empty());
+  EXPECT_EQ(data_.options["SP_CNST_6589"], "False");
 }
 
 TEST_F(RulesTest, OneExceptionRunsTheExceptionRulesOnly) {

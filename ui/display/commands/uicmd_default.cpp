@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 #include "framework/datamgr/idatamgr.h"
@@ -45,6 +46,13 @@ const std::multimap<std::string, std::string>& ExtraDisplayFeatures() {
 CDescriptionLists& HierarchyTabLists() {
   static CDescriptionLists lists;
   return lists;
+}
+
+// The plain command's walks of each identified description, display, sheet
+// kind and "QDN" page description language in the process.
+CDescriptionLists& DisplayWalks() {
+  static CDescriptionLists walks;
+  return walks;
 }
 
 void EnumHierarchyTabs(IDataMgr* dataMgr, std::vector<std::string>& tabs) {
@@ -124,12 +132,30 @@ size_t CUICmd_Default::SelectChangedFeatures(const std::vector<std::string>& fea
   return changed.size();
 }
 
-void CUICmd_Default::PrepareFeatures(std::vector<std::string>& features) {
+void CUICmd_Default::WalkDisplays(std::vector<std::string>& features) {
   std::list<std::string> displays;
   CollectDisplays(m_display, displays);
   for (const std::string& display : displays) CollectDisplayFeatures(display, features);
   KeepSheetModeFeatures(features);
   RemoveNoDataFeatures(features);
+}
+
+void CUICmd_Default::PrepareFeatures(std::vector<std::string>& features) {
+  // The walk reads the layout and the features' attributes, which an
+  // identified description never changes, and "PDLKind", which is part of
+  // the key; the header and footer lock is a setting and is applied each
+  // time. A command that changes a step walks each time.
+  const std::string identity =
+      features.empty() && typeid(*this) == typeid(CUICmd_Default) ? DescriptionIdentity() : std::string();
+  if (identity.empty()) {
+    WalkDisplays(features);
+  } else {
+    std::string pdl;
+    const bool qdn = SUCCEEDED(GetDataMgr()->GetOptionString("PDLKind", pdl)) && pdl == "QDN";
+    const std::string key = identity + '\n' + m_display + '\n' + std::to_string(GetSheetKind()) + (qdn ? "\nQDN" : "");
+    // A copy: another sheet may fill the next walk meanwhile.
+    features = DisplayWalks().Get(key, [this](std::vector<std::string>& list) { WalkDisplays(list); });
+  }
   RemoveHeaderFooterFeatures(features);
 }
 

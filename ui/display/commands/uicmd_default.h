@@ -33,7 +33,9 @@ class CUICmd_Default : public CUICmd_DefaultBase {
   virtual size_t SelectChangedFeatures(const std::vector<std::string>& features, std::vector<std::string>& changed);
   // The features of every collected display, kept for the sheet's kind,
   // without those that hold no data and without the header and footer
-  // while they are locked.
+  // while they are locked. The plain command keeps its walk for the
+  // process per identified description, display, sheet kind and whether
+  // "PDLKind" reads "QDN".
   virtual void PrepareFeatures(std::vector<std::string>& features);
 
   const std::string& GetDisplayName() const { return m_display; }
@@ -46,6 +48,8 @@ class CUICmd_Default : public CUICmd_DefaultBase {
 
  private:
   void WalkLayout(const std::string& node, std::vector<std::string>& features);
+  // PrepareFeatures up to the header and footer lock.
+  void WalkDisplays(std::vector<std::string>& features);
 
   std::string m_display;
 };

@@ -281,13 +281,21 @@ TEST_F(DefaultsTest, WhatEachDisplayAndSheetResets) {
       // A display the layout lacks resets nothing.
       {"DLG_D051_NotDefined", kSheetDocumentProperties, {}, {}},
   };
-  for (const Case& c : cases) {
-    MoveAll();
-    Set("IsEnableChangeHF", "False");
-    Set("PDLKind", "PS");
-    for (const auto& [feature, option] : c.settings) Set(feature, option);
-    CUICmd_Default(&facade_, c.sheet, c.display).Execute();
-    EXPECT_EQ(Reset(), c.reset) << c.display;
+  // Unidentified, the walk is made each time; identified, it is kept, and
+  // the second round answers from the kept walks (the "QDN" key and the
+  // header and footer lock included).
+  for (const DWORD identity : {0u, 0x5913Cu}) {
+    description_->SetIdentityHash(identity);
+    for (int round = 0; round < 2; ++round) {
+      for (const Case& c : cases) {
+        MoveAll();
+        Set("IsEnableChangeHF", "False");
+        Set("PDLKind", "PS");
+        for (const auto& [feature, option] : c.settings) Set(feature, option);
+        CUICmd_Default(&facade_, c.sheet, c.display).Execute();
+        EXPECT_EQ(Reset(), c.reset) << c.display << " identity " << identity << " round " << round;
+      }
+    }
   }
 }
 

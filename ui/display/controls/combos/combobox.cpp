@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "framework/datamgr/idatamgr.h"
+#include "framework/util/critsec.h"
 #include "framework/util/osversion.h"
 #include "framework/util/strutil.h"
 #include "platform/commctrl.h"
@@ -21,6 +23,21 @@ constexpr int kComboMinVisibleItems = 10;
 bool ComboHasMinVisible() {
   static const bool xp = IsWindowsVersionAtLeast(5, 1);
   return xp;
+}
+
+// The widths of texts measured so far in the process, by the font's
+// description and the text: every sheet's lists measure the same option
+// names in the same fonts at their first fill. A font answers a text's width
+// alike at every measuring; the table is emptied when it is full.
+struct KeptWidths {
+  static constexpr size_t kMaxEntries = 4096;
+  CCriticalSection2 lock;
+  std::unordered_map<WString, int> widths;
+};
+
+KeptWidths& Kept() {
+  static KeptWidths kept;
+  return kept;
 }
 
 }  // namespace
@@ -292,10 +309,10 @@ void CComboBox::FitExtension(int widest) {
 
 CComboBox::TextMeter::TextMeter(HWND control, HWND dialog) : m_window(control) {
   if (m_window == nullptr) return;
-  m_dc = GetDC(m_window);
-  if (m_dc == nullptr) return;
-  auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
-  m_previous = font != nullptr ? SelectObject(m_dc, font) : nullptr;
+  m_font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  LOGFONTW font{};
+  if (m_font != nullptr && GetObjectW(m_font, sizeof font, &font) == sizeof font)
+    m_fontKey.assign(reinterpret_cast<const WCHAR*>(&font), sizeof font / sizeof(WCHAR));
 }
 
 CComboBox::TextMeter::~TextMeter() {
@@ -304,11 +321,34 @@ CComboBox::TextMeter::~TextMeter() {
   ReleaseDC(m_window, m_dc);
 }
 
-int CComboBox::TextMeter::Width(const WString& text) {
+int CComboBox::TextMeter::Measure(const WString& text) {
+  if (!m_triedDc) {
+    m_triedDc = true;
+    m_dc = m_window != nullptr ? GetDC(m_window) : nullptr;
+    m_previous = m_dc != nullptr && m_font != nullptr ? SelectObject(m_dc, m_font) : nullptr;
+  }
   if (m_dc == nullptr) return 0;
   RECT rect{};
   DrawTextW(m_dc, text.c_str(), -1, &rect, DT_CALCRECT);
   return rect.right - rect.left;
+}
+
+int CComboBox::TextMeter::Width(const WString& text) {
+  if (m_window == nullptr) return 0;
+  if (m_fontKey.empty()) return Measure(text);
+  const WString key = m_fontKey + text;
+  KeptWidths& kept = Kept();
+  {
+    CCriticalSection2Guard guard(kept.lock);
+    const auto it = kept.widths.find(key);
+    if (it != kept.widths.end()) return it->second;
+  }
+  const int width = Measure(text);
+  if (m_dc == nullptr) return width;  // not measured: nothing to keep
+  CCriticalSection2Guard guard(kept.lock);
+  if (kept.widths.size() >= KeptWidths::kMaxEntries) kept.widths.clear();
+  kept.widths.emplace(key, width);
+  return width;
 }
 
 int CComboBox::MeasureText(const WString& text) { return TextMeter(m_controlWindow, m_dialog).Width(text); }

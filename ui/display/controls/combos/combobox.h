@@ -73,7 +73,8 @@ class CComboBox : public CCtrlBase {
 
  protected:
   // Widths of texts in the dialog's font, selected into the control's
-  // device context for as long as the object lives.
+  // device context at the first text the process has not measured in that
+  // font yet, for as long as the object lives.
   class TextMeter {
    public:
     TextMeter(HWND control, HWND dialog);
@@ -83,9 +84,16 @@ class CComboBox : public CCtrlBase {
     int Width(const WString& text);
 
    private:
+    int Measure(const WString& text);
+
     HWND m_window = nullptr;
+    HFONT m_font = nullptr;
     HDC m_dc = nullptr;
     HGDIOBJ m_previous = nullptr;
+    bool m_triedDc = false;
+    // The font's description, the start of each kept width's key; empty
+    // for a control without a font, whose widths are not kept.
+    WString m_fontKey;
   };
 
   // The device switch reads exactly "On".

@@ -252,6 +252,32 @@ TEST_F(ComboBoxTest, ExtensionWidensTheListAndTipsTheCutOffText) {
   EXPECT_EQ(TipOf(tip, Combo()), u"Color Mode:");
 }
 
+TEST_F(ComboBoxTest, AKeptWidthIsTheOneOfItsFont) {
+  auto combo = Bound<Qvpf::CComboBox>("CMB_T001_Color");
+  const std::u16string text = u"Deep magenta with every shade of a long winter evening";
+  auto fontOf = [](int height) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    std::char_traits<char16_t>::copy(font.lfFaceName, u"Tahoma", 7);
+    return CreateFontIndirectW(&font);
+  };
+  HFONT small = fontOf(-11), large = fontOf(-22);
+  const auto previous = SendMessageW(host_, WM_GETFONT, 0, 0);
+  SendMessageW(host_, WM_SETFONT, reinterpret_cast<WPARAM>(small), FALSE);
+  const int first = combo->MeasureText(text);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(combo->MeasureText(text), first);
+  SendMessageW(host_, WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
+  EXPECT_GT(combo->MeasureText(text), first);
+  EXPECT_GT(combo->MeasureText(text + u"!"), combo->MeasureText(text));
+  // Another font object of the same description measures alike.
+  HFONT again = fontOf(-11);
+  SendMessageW(host_, WM_SETFONT, reinterpret_cast<WPARAM>(again), FALSE);
+  EXPECT_EQ(combo->MeasureText(text), first);
+  SendMessageW(host_, WM_SETFONT, static_cast<WPARAM>(previous), FALSE);
+  for (HFONT font : {small, large, again}) DeleteObject(font);
+}
+
 TEST_F(ComboBoxTest, OwnerDrawingShowsTheOptionStates) {
   // Black disabled, Cyan not allowed, Deep asks.
   handler_.optionKinds["OutputColor"] = {{"Black", Qvpf::kCstDimout}, {"Cyan", Qvpf::kCstNotAllow},
