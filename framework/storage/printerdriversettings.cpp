@@ -200,15 +200,17 @@ void CPrinterDriverSettings::AttachPrivateDevmode(BYTE* privateDevmode) {
     std::memcpy(&sectionSize, privateDevmode, sizeof(sectionSize));
     usable = sectionSize >= kOemPrivateHeaderSize && sectionSize - kOemPrivateHeaderSize >= areaSize;
   }
+  const bool hadSection = m_impl->devmodeAttached;
   if (usable) {
     buffer.Borrow(privateDevmode + kOemPrivateHeaderSize, areaSize);
     m_impl->devmodeAttached = store.SetAreaBuffer(buffer.Data(), areaSize);
-    return;
+  } else {
+    buffer.Release();
+    m_impl->devmodeAttached = false;
+    if (hadSection && buffer.Allocate(areaSize) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), areaSize);
   }
-  const bool hadSection = m_impl->devmodeAttached;
-  buffer.Release();
-  m_impl->devmodeAttached = false;
-  if (hadSection && buffer.Allocate(areaSize) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), areaSize);
+  // Which bound reads the store answers has changed (AnswersBoundFeature).
+  if (m_impl->devmodeAttached != hadSection) NoteFeatureSetChange();
 }
 
 bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD devmodeSize, int32_t category,
@@ -251,6 +253,15 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
     return hr;
   }
   return E_FAIL;
+}
+
+bool CPrinterDriverSettings::AnswersBoundFeature(const char* feature) {
+  if (!feature) return false;
+  const Impl::Holders& holders = m_impl->HoldersOf(feature);
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    if (holders[category] != nullptr && (category != kCategoryDevmode || m_impl->devmodeAttached)) return true;
+  }
+  return false;
 }
 
 bool CPrinterDriverSettings::HoldsFeature(const char* feature) {
