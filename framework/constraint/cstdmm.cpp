@@ -1,5 +1,6 @@
 #include "framework/constraint/cstdmm.h"
 
+#include "framework/manager/devicemodelmgr.h"
 #include "framework/manager/idevicemodelmgr.h"
 #include "framework/util/strutil.h"
 
@@ -13,7 +14,18 @@ bool CCstDMM::IsFeatureKnown(const std::string& feature) {
   DWORD count = 0;
   bool known = false;
   if (m_manager->GetFeatureArray(&names, &count) == S_OK && names != nullptr) {
-    for (DWORD i = 0; i < count && !known; ++i) known = names[i] != nullptr && feature == names[i];
+    // The manager's own array answers through its set of the names (a
+    // search read up to all of some 400 names a question); an array of
+    // anyone else is searched.
+    auto* models = dynamic_cast<CDeviceModelMgr*>(m_manager);
+    const char** own = nullptr;
+    DWORD ownCount = 0;
+    if (models != nullptr && models->CDeviceModelMgr::GetFeatureArray(&own, &ownCount) == S_OK && own == names &&
+        ownCount == count) {
+      known = models->ListsFeatureName(feature);
+    } else {
+      for (DWORD i = 0; i < count && !known; ++i) known = names[i] != nullptr && feature == names[i];
+    }
   }
   if (m_log != nullptr) Record(kFeatureKnown, feature, {}, {}, 0, known ? S_OK : S_FALSE, {});
   return known;

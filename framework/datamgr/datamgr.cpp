@@ -400,13 +400,27 @@ HMODULE CDataMgr::FindResourceModule(const WString& dllList, DWORD id, LPCWSTR t
   return r ? r->FindResourceModule(dllList, id, type) : nullptr;
 }
 void CDataMgr::SetResourceDirectory(const WString& directory) {
+  // Another folder may hold other DLLs: the kept strings are found again.
+  m_descriptionStrings.clear();
   if (auto* r = GetResourceHandler()) r->SetResourceDirectory(directory);
 }
 bool CDataMgr::LoadDescriptionString(UINT id, WString& text) {
   auto* r = GetResourceHandler();
   auto* m = GetDeviceModelMgr();
   if (r == nullptr || m == nullptr) return false;
-  return r->LoadDefaultString(m->GetDeviceDescription(), id, text);
+  CDeviceDescription_PlugIn* description = m->GetDeviceDescription();
+  if (r != m_stringsHandler || description != m_stringsDescription) {
+    m_descriptionStrings.clear();
+    m_stringsHandler = r;
+    m_stringsDescription = description;
+  }
+  if (auto kept = m_descriptionStrings.find(id); kept != m_descriptionStrings.end()) {
+    text = kept->second;
+    return true;
+  }
+  if (!r->LoadDefaultString(description, id, text)) return false;
+  m_descriptionStrings.emplace(id, text);
+  return true;
 }
 bool CDataMgr::LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, WString& text) {
   auto* r = GetResourceHandler();

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/datamgr/idatamgr.h"
@@ -176,6 +177,12 @@ class CDataMgr : public IDataMgr {
   IResourceHandler* m_resources = nullptr;
   IPrintCoreUI2* m_coreUI = nullptr;
   POEMUIOBJ m_coreUIObject = nullptr;
+  // The strings LoadDescriptionString found, by id, and the handler and
+  // description they came from: the pages ask the same few (the titles'
+  // suffixes) once for each control. A string not found is asked again.
+  std::unordered_map<UINT, WString> m_descriptionStrings;
+  const void* m_stringsHandler = nullptr;
+  const void* m_stringsDescription = nullptr;
 };
 
 }  // namespace Qvpf

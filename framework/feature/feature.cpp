@@ -272,29 +272,46 @@ bool CFeature::TestDmFields(const DEVMODEW* devmode, DWORD devmodeSize, DWORD ma
   return (static_cast<DWORD>(fields) & mask) != 0;
 }
 
-uint32_t CFeature::ModelsLeftOut() const {
-  if (m_models == nullptr) return 0;
+void CFeature::RouteModels() const {
+  if (m_models == nullptr) {
+    m_modelsLeftOut = m_boundModelsLeftOut = 0;
+    return;
+  }
   const uint64_t generation = m_models->Generation();
   // Read before the models are asked: a change while they answer makes the
   // next read work it out again.
   const uint64_t epoch = FeatureSetEpoch();
-  if (m_routeGeneration == generation && m_routeEpoch == epoch) return m_modelsLeftOut;
+  if (m_routeGeneration == generation && m_routeEpoch == epoch) return;
   uint32_t leftOut = 0;
+  uint32_t boundLeftOut = 0;
   bool laterAsked = false;
   for (ModelIndex index : {kModelPublic, kModelCore, kModelPlugIn}) {
     CDeviceModel* model = m_models->GetModel(index);
     if (model == nullptr) continue;
     if (laterAsked && !model->MayAnswerFeature(m_name)) leftOut |= 1u << index;
+    // A model that answers no read at all answers no bound one either.
+    if (laterAsked && (((leftOut >> index) & 1u) || !model->MayAnswerBoundFeature(m_name)))
+      boundLeftOut |= 1u << index;
     laterAsked = true;
   }
   m_routeGeneration = generation;
   m_routeEpoch = epoch;
   m_modelsLeftOut = leftOut;
-  return leftOut;
+  m_boundModelsLeftOut = boundLeftOut;
+}
+
+uint32_t CFeature::ModelsLeftOut() const {
+  RouteModels();
+  return m_modelsLeftOut;
+}
+
+uint32_t CFeature::BoundModelsLeftOut() const {
+  RouteModels();
+  return m_boundModelsLeftOut;
 }
 
 HRESULT CFeature::FallbackGetOption(const char** option) {
-  return AskModelsInTurn([&](CDeviceModel* model) { return model->GetOption(m_name, option); }, ModelsLeftOut());
+  return AskModelsInTurn([&](CDeviceModel* model) { return model->GetOption(m_name, option); }, BoundModelsLeftOut());
 }
 
 HRESULT CFeature::FallbackGetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option) {
@@ -313,7 +330,8 @@ HRESULT CFeature::FallbackSetOptionsInDevmode(DEVMODEW* devmode, DWORD devmodeSi
 
 HRESULT CFeature::FallbackSetOption(const char* option, DWORD* result) {
   const PRINT_FEATURE_OPTION pair{m_name, option};
-  return AskModelsInTurn([&](CDeviceModel* model) { return model->SetOption(&pair, result); }, ModelsLeftOut());
+  return AskModelsInTurn([&](CDeviceModel* model) { return model->SetOption(&pair, result); },
+                         BoundModelsLeftOut());
 }
 
 // ---------------------------------------------------------------------------

@@ -145,6 +145,9 @@ class CFeature {
   // (FeatureSetEpoch): nearly every read of a public-devmode feature would
   // otherwise fail through the description model and the core first.
   uint32_t ModelsLeftOut() const;
+  // The same for the reads and single sets of the bound settings
+  // (CDeviceModel::MayAnswerBoundFeature), worked out with it.
+  uint32_t BoundModelsLeftOut() const;
   // The plain CFeature forms of the model fallback, for subclasses.
   HRESULT FallbackGetOption(const char** option);
   HRESULT FallbackGetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char** option);
@@ -163,13 +166,17 @@ class CFeature {
   DWORD m_customizedDefaultType = 0;
   DWORD m_customizedDefaultSize = 0;
   std::string m_noneText = "None";
-  // ModelsLeftOut's answer and the container generation and feature-set
-  // epoch it holds for.
+  // ModelsLeftOut's and BoundModelsLeftOut's answers and the container
+  // generation and feature-set epoch they hold for.
   mutable uint64_t m_routeGeneration = 0;
   mutable uint64_t m_routeEpoch = 0;
   mutable uint32_t m_modelsLeftOut = 0;
+  mutable uint32_t m_boundModelsLeftOut = 0;
 
  private:
+  // Works ModelsLeftOut and BoundModelsLeftOut out again when the models
+  // or the stores' feature sets changed since.
+  void RouteModels() const;
   // The last step of construction, while the object is still a plain
   // CFeature: every call reaches the CFeature operations and the model of
   // the feature's own index.

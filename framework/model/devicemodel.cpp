@@ -58,4 +58,6 @@ HRESULT CDeviceModel::GetDeviceFontAttributeList(const char*, const char*, CDDAt
 int32_t CDeviceModel::GetFeatureState(int32_t, const char*) { return kValueNotLoaded; }
 bool CDeviceModel::MayAnswerFeature(const char*) { return true; }
 
+bool CDeviceModel::MayAnswerBoundFeature(const char* feature) { return MayAnswerFeature(feature); }
+
 }  // namespace Qvpf

@@ -122,6 +122,12 @@ class CDeviceModel {
   // fall-back over the models then leaves it out. True when the model
   // cannot tell (the base class).
   virtual bool MayAnswerFeature(const char* feature);
+  // The same for the reads and single sets of the bound settings alone
+  // (GetOption, SetOption), under the same terms and while the bound
+  // devmode stays attached or detached: false also where only a devmode
+  // given with the read could answer. The base class answers
+  // MayAnswerFeature.
+  virtual bool MayAnswerBoundFeature(const char* feature);
 };
 
 }  // namespace Qvpf

@@ -139,6 +139,10 @@ bool CDeviceModel_PlugIn::MayAnswerFeature(const char* feature) {
   return feature == nullptr || m_settings->HoldsFeature(feature);
 }
 
+bool CDeviceModel_PlugIn::MayAnswerBoundFeature(const char* feature) {
+  return feature == nullptr || m_settings->AnswersBoundFeature(feature);
+}
+
 HRESULT CDeviceModel_PlugIn::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                                   const char** option) {
   if (feature == nullptr || option == nullptr) return E_FAIL;

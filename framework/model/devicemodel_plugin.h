@@ -47,6 +47,8 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT GetOption(const char* feature, const char** option) override;
   // The settings answer and take only the features their stores hold.
   bool MayAnswerFeature(const char* feature) override;
+  // Without an attached section the devmode store answers no bound read.
+  bool MayAnswerBoundFeature(const char* feature) override;
   HRESULT GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                const char** option) override;
   HRESULT SetValue(const char* feature, const BYTE* data, DWORD size) override;

@@ -12,6 +12,7 @@
 #include "framework/storage/preservation.h"
 #include "framework/storage/preservationstores.h"
 #include "framework/storage/valuerules.h"
+#include "framework/util/featuresetepoch.h"
 #include "framework/util/log.h"
 #include "framework/util/namehash.h"
 #include "framework/util/strutil.h"
@@ -100,27 +101,22 @@ struct CPrinterDriverSettings::Impl {
   // Which categories' stores have a feature, by name: a read asks the
   // stores in turn and most of them lack the feature, so each read looked
   // its name up four to five times (a sheet reads some 1,000 options).
-  // Checked at each read against the stores and their feature sets.
+  // Checked at each read against the stores' feature sets: a store made or
+  // deleted and a layout's change each count in FeatureSetEpoch, so one
+  // number tells what the stores and their layout generations would.
   // Each category's feature object of the name, null where its store
   // lacks it (the objects live as long as their store's layout generation).
   using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
   std::unordered_map<std::string, Holders, NameHash, std::equal_to<>> holders;
-  std::array<const CPreservation*, kCategoryCount> holderStores{};
-  std::array<uint64_t, kCategoryCount> holderGenerations{};
+  uint64_t holdersEpoch = 0;
 
   // The feature objects of the categories whose stores have the feature.
   const Holders& HoldersOf(const char* name) {
-    bool same = true;
-    for (int32_t category = 0; category < kCategoryCount; ++category) {
-      const CPreservation* store = stores[category].get();
-      const uint64_t generation = store != nullptr ? store->LayoutGeneration() : 0;
-      if (holderStores[category] != store || holderGenerations[category] != generation) {
-        holderStores[category] = store;
-        holderGenerations[category] = generation;
-        same = false;
-      }
+    const uint64_t epoch = FeatureSetEpoch();
+    if (epoch != holdersEpoch) {
+      holders.clear();
+      holdersEpoch = epoch;
     }
-    if (!same) holders.clear();
     const std::string_view key(name);
     auto it = holders.find(key);
     if (it != holders.end()) return it->second;
@@ -204,15 +200,17 @@ void CPrinterDriverSettings::AttachPrivateDevmode(BYTE* privateDevmode) {
     std::memcpy(&sectionSize, privateDevmode, sizeof(sectionSize));
     usable = sectionSize >= kOemPrivateHeaderSize && sectionSize - kOemPrivateHeaderSize >= areaSize;
   }
+  const bool hadSection = m_impl->devmodeAttached;
   if (usable) {
     buffer.Borrow(privateDevmode + kOemPrivateHeaderSize, areaSize);
     m_impl->devmodeAttached = store.SetAreaBuffer(buffer.Data(), areaSize);
-    return;
+  } else {
+    buffer.Release();
+    m_impl->devmodeAttached = false;
+    if (hadSection && buffer.Allocate(areaSize) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), areaSize);
   }
-  const bool hadSection = m_impl->devmodeAttached;
-  buffer.Release();
-  m_impl->devmodeAttached = false;
-  if (hadSection && buffer.Allocate(areaSize) && buffer.Data()) store.SetAreaBuffer(buffer.Data(), areaSize);
+  // Which bound reads the store answers has changed (AnswersBoundFeature).
+  if (m_impl->devmodeAttached != hadSection) NoteFeatureSetChange();
 }
 
 bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD devmodeSize, int32_t category,
@@ -255,6 +253,15 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
     return hr;
   }
   return E_FAIL;
+}
+
+bool CPrinterDriverSettings::AnswersBoundFeature(const char* feature) {
+  if (!feature) return false;
+  const Impl::Holders& holders = m_impl->HoldersOf(feature);
+  for (int32_t category = 0; category < kCategoryCount; ++category) {
+    if (holders[category] != nullptr && (category != kCategoryDevmode || m_impl->devmodeAttached)) return true;
+  }
+  return false;
 }
 
 bool CPrinterDriverSettings::HoldsFeature(const char* feature) {

@@ -74,6 +74,11 @@ class CPrinterDriverSettings {
   // other name whatever the devmode, until a store's feature set changes
   // (FeatureSetEpoch).
   bool HoldsFeature(const char* feature);
+  // Whether a store could answer GetValue and take SetValue for the feature
+  // without a devmode given: the devmode store only while a section is
+  // attached. Holds until a store's feature set changes or a section is
+  // attached or taken back (both count in FeatureSetEpoch).
+  bool AnswersBoundFeature(const char* feature);
   virtual HRESULT SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length);
   // E_INVALIDARG, nothing written and a note in the log, for a text that a
   // rule of StoredValueRefusal refuses; else the first store in category

@@ -56,7 +56,7 @@ HRESULT CFeature_MarginsPaperSize::AddMarginsCommonForms(std::vector<std::string
   for (DWORD i = 0; forms != nullptr && i < count; ++i)
     if (forms[i] != nullptr) names.emplace_back(forms[i]);
   int32_t maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
-  if (!GetCustomSizeLimits(Manager(), maxWidth, minWidth, maxLength, minLength)) return E_FAIL;
+  if (!m_limits.Get(Manager(), maxWidth, minWidth, maxLength, minLength)) return E_FAIL;
   for (const std::string& name : names) {
     DWORD type = 0;
     const BYTE* data = nullptr;
@@ -124,11 +124,22 @@ HRESULT CFeature_MarginsPaperSize::GetOptionAttribute(const char* option, const 
 // Codes
 
 bool CFeature_MarginsPaperSize::GetDdmCode(const std::string& option, DWORD& code) {
-  std::vector<std::string> values;
-  if (Manager() == nullptr || Manager()->GetOptionAttributeList(kPaperSize, option, "*DdmMap:", values) != S_OK ||
-      values.empty())
-    return false;
-  code = ParseNumberAutoBase(values.front());
+  if (Manager() == nullptr) return false;
+  const void* description = Manager()->GetDeviceDescription();
+  if (description != m_ddmDescription) {
+    m_ddmCodes.clear();
+    m_ddmDescription = description;
+  }
+  auto kept = m_ddmCodes.find(option);
+  if (kept == m_ddmCodes.end()) {
+    std::optional<DWORD> answer;
+    std::vector<std::string> values;
+    if (Manager()->GetOptionAttributeList(kPaperSize, option, "*DdmMap:", values) == S_OK && !values.empty())
+      answer = ParseNumberAutoBase(values.front());
+    kept = m_ddmCodes.emplace(option, answer).first;
+  }
+  if (!kept->second) return false;
+  code = *kept->second;
   return true;
 }
 

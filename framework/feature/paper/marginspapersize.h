@@ -7,10 +7,14 @@
 // display name.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/feature/paper/papersizecommon.h"
+#include "framework/util/namehash.h"
 #include "platform/wstring.h"
 
 namespace Qvpf {
@@ -51,12 +55,18 @@ class CFeature_MarginsPaperSize : public CFeature_PaperSize_Common {
   HRESULT AddMarginsFixedPapers(std::vector<std::string>& options);
   HRESULT AddMarginsCommonForms(std::vector<std::string>& options);
   // The first "*DdmMap:" value of a "PaperSize" option; false when it has
-  // none.
+  // none. The description's answer, kept by option name while the
+  // manager's description stays (every list and every read asks it for
+  // each paper).
   bool GetDdmCode(const std::string& option, DWORD& code);
 
   WString m_notDefinedName;
   COptionNamePool m_names;
   CAttributeAnswers m_answers;
+  CKeptCustomSizeLimits m_limits;
+  // GetDdmCode's answers (nullopt: no code) and the description they are of.
+  std::unordered_map<std::string, std::optional<DWORD>, NameHash, std::equal_to<>> m_ddmCodes;
+  const void* m_ddmDescription = nullptr;
 };
 
 }  // namespace Qvpf

@@ -63,7 +63,7 @@ HRESULT CFeature_OutputPaperSize::ListOutputUserForms(std::vector<std::string>& 
   // "PaperSize" lists only the user forms within the custom-size limits;
   // without limits there is no list.
   int32_t maxWidth = 0, minWidth = 0, maxLength = 0, minLength = 0;
-  return GetCustomSizeLimits(Manager(), maxWidth, minWidth, maxLength, minLength) ? S_OK : E_FAIL;
+  return m_limits.Get(Manager(), maxWidth, minWidth, maxLength, minLength) ? S_OK : E_FAIL;
 }
 
 HRESULT CFeature_OutputPaperSize::GetOptionList(const char*** options, DWORD* count, DWORD) {

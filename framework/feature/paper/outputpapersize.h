@@ -63,6 +63,7 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
   bool m_inheriting = false;
   COptionNamePool m_names;
   CAttributeAnswers m_answers;
+  CKeptCustomSizeLimits m_limits;
 };
 
 }  // namespace Qvpf

@@ -171,6 +171,22 @@ bool GetCustomSizeLimits(IDeviceModelMgr* manager, int32_t& maxWidth, int32_t& m
   return true;
 }
 
+bool CKeptCustomSizeLimits::Get(IDeviceModelMgr* manager, int32_t& maxWidth, int32_t& minWidth, int32_t& maxLength,
+                                int32_t& minLength) {
+  if (manager == nullptr) return false;
+  const void* description = manager->GetDeviceDescription();
+  if (!m_kept || m_description != description) {
+    m_kept = GetCustomSizeLimits(manager, m_limits[0], m_limits[1], m_limits[2], m_limits[3]);
+    m_description = description;
+    if (!m_kept) return false;
+  }
+  maxWidth = m_limits[0];
+  minWidth = m_limits[1];
+  maxLength = m_limits[2];
+  minLength = m_limits[3];
+  return true;
+}
+
 bool EvaluatePaperMacro(IDeviceModelMgr* manager, const std::string& macro, const std::string& feature,
                         std::vector<std::string>& values) {
   values.clear();

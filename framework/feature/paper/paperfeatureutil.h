@@ -84,6 +84,22 @@ bool FitsInt32(int64_t value, int32_t& out);
 bool GetCustomSizeLimits(IDeviceModelMgr* manager, int32_t& maxWidth, int32_t& minWidth, int32_t& maxLength,
                          int32_t& minLength);
 
+// GetCustomSizeLimits kept by a feature that lists papers within the limits
+// at each question: the limits are the description's (or, for an older
+// description, the core's as "CustomPageWidth" and "CustomPageLength" first
+// read them, which those features keep for their life), so a read that
+// succeeded holds while the manager's description stays the same. A failed
+// read is tried again at the next question.
+class CKeptCustomSizeLimits {
+ public:
+  bool Get(IDeviceModelMgr* manager, int32_t& maxWidth, int32_t& minWidth, int32_t& maxLength, int32_t& minLength);
+
+ private:
+  const void* m_description = nullptr;
+  bool m_kept = false;
+  int32_t m_limits[4] = {};  // max width, min width, max length, min length
+};
+
 // Evaluates the description macro `macro` for the feature `feature` (empty
 // for none) over the manager's description. True when the macro evaluates;
 // `values` then holds its result.

@@ -232,7 +232,7 @@ HRESULT CFeature_PaperSize::AddFormOptions(const std::vector<FormRecord>& list, 
   if (!listing.limitsRead) {
     listing.limitsRead = true;
     listing.limitsValid =
-        GetCustomSizeLimits(Manager(), listing.maxWidth, listing.minWidth, listing.maxLength, listing.minLength);
+        m_limits.Get(Manager(), listing.maxWidth, listing.minWidth, listing.maxLength, listing.minLength);
   }
   if (!listing.limitsValid) return E_FAIL;
   if (listing.emulation && !listing.othersRead) {

@@ -184,6 +184,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   std::vector<FormRecord> m_fixedPapers;
   COptionNamePool m_names;
   CAttributeAnswers m_answers;
+  CKeptCustomSizeLimits m_limits;
 };
 
 }  // namespace Qvpf

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "framework/datamgr/layouthandler.h"
 #include "framework/description/resourcehandler.h"
 #include "framework/description/resourcestrings.h"
+#include "framework/util/strutil.h"
 #include "platform/wstring.h"
 #include "tests/framework/datamgr/fake_cst_handler.h"
 #include "tests/framework/manager/manager_fixture.h"
@@ -475,6 +477,67 @@ TEST_F(DataMgrTest, DescriptionStringsThroughTheResources) {
   EXPECT_TRUE(facade_.LoadResourceString(WSTR("QVC4510R.DLL"), Qvpf::kIdsFormSizeMetric, text));
   EXPECT_EQ(text, viaManager);
   EXPECT_NE(facade_.FindResourceModule(WSTR("QVC4510R.DLL"), 0, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers every id with the number of the question, so that a kept string
+// shows as an old number; an id above 1000 is not found.
+class CountingResources : public Qvpf::IResourceHandler {
+ public:
+  HMODULE FindResourceModule(const WString&, DWORD, LPCWSTR) override { return nullptr; }
+  void SetResourceDirectory(const WString&) override {}
+  bool LoadDefaultString(Qvpf::CDeviceDescription_PlugIn*, UINT id, WString& text) override {
+    ++asked;
+    if (id > 1000) return false;
+    text = Qvpf::Utf8ToWide(std::to_string(id) + "#" + std::to_string(asked));
+    return true;
+  }
+  bool LoadResourceString(const WString&, UINT, WString&) override { return false; }
+  int asked = 0;
+};
+
+TEST_F(DataMgrTest, KeptDescriptionStringsAreLoadedAgainWhenTheirSourceChanges) {
+  CountingResources resources, other;
+  facade_.SetResourceHandler(&resources);
+  WString text;
+  ASSERT_TRUE(facade_.LoadDescriptionString(7, text));
+  ASSERT_EQ(text, WSTR("7#1"));
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool loadedAgain;
+  };
+  Qvpf::CDeviceDescription_PlugIn* description = Description();
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"another handler", [&] { facade_.SetResourceHandler(&other); }, true},
+      {"the handler back", [&] { facade_.SetResourceHandler(&resources); }, true},
+      {"another description", [&] { manager_.SetDeviceDescription(nullptr); }, true},
+      {"the description back", [&] { manager_.SetDeviceDescription(description); }, true},
+      {"the resource folder", [&] { facade_.SetResourceDirectory(WSTR("C:\\elsewhere")); }, true},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    const int before = resources.asked + other.asked;
+    ASSERT_TRUE(facade_.LoadDescriptionString(7, text)) << c.change;
+    EXPECT_EQ(resources.asked + other.asked - before, c.loadedAgain ? 1 : 0) << c.change;
+    // Asked a second time, the string is the kept one.
+    const WString first = text;
+    ASSERT_TRUE(facade_.LoadDescriptionString(7, text)) << c.change;
+    EXPECT_EQ(text, first) << c.change;
+  }
+  // A string not found is not kept: each question asks again, and the text
+  // is left alone.
+  const int before = resources.asked;
+  text = WSTR("unchanged");
+  EXPECT_FALSE(facade_.LoadDescriptionString(2000, text));
+  EXPECT_FALSE(facade_.LoadDescriptionString(2000, text));
+  EXPECT_EQ(resources.asked - before, 2);
+  EXPECT_EQ(text, WSTR("unchanged"));
+  facade_.SetResourceHandler(nullptr);
 }
 
 }  // namespace

@@ -738,4 +738,44 @@ TEST_F(DeviceModelPlugInTest, AFeatureNoStoreHoldsIsNeverAnswered) {
   EXPECT_NE(Qvpf::FeatureSetEpoch(), before);
 }
 
+// Without an attached section the devmode store answers no read of the
+// bound settings: the routing of those reads leaves the model out for the
+// features only that store holds, and attaching or taking the section back
+// moves the epoch that such an answer holds for.
+TEST_F(DeviceModelPlugInTest, BoundReadsFollowTheAttachedSection) {
+  const char** features = nullptr;
+  DWORD count = 0;
+  ASSERT_EQ(model_->EnumFeatures(&features, &count), S_OK);
+  struct Case {
+    const char* state;
+    BYTE* section;
+  };
+  for (const Case& c : {Case{"attached", section_.data()}, Case{"taken back", nullptr},
+                        Case{"attached again", section_.data()}}) {
+    SCOPED_TRACE(c.state);
+    const uint64_t before = Qvpf::FeatureSetEpoch();
+    model_->SetPrivateDevmode(c.section);
+    if (std::string(c.state) != "attached") {
+      EXPECT_NE(Qvpf::FeatureSetEpoch(), before);
+    }
+    DWORD leftOut = 0;
+    for (DWORD i = 0; i < count; ++i) {
+      if (model_->MayAnswerBoundFeature(features[i])) continue;
+      ++leftOut;
+      SCOPED_TRACE(features[i]);
+      // Only where a read of the bound settings fails.
+      const char* option = nullptr;
+      EXPECT_TRUE(FAILED(model_->GetOption(features[i], &option)));
+    }
+    DWORD neverAnswered = 0;
+    for (DWORD i = 0; i < count; ++i) neverAnswered += model_->MayAnswerFeature(features[i]) ? 0 : 1;
+    if (c.section != nullptr) {
+      EXPECT_EQ(leftOut, neverAnswered);
+    } else {
+      EXPECT_GT(leftOut, neverAnswered);
+    }
+  }
+  EXPECT_TRUE(model_->MayAnswerBoundFeature("JobType"));
+}
+
 }  // namespace

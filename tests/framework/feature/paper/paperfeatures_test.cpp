@@ -348,6 +348,31 @@ TEST_F(PaperFeaturesTest, CustomLimitsAreTheLimitsOfTheUserForms) {
   EXPECT_EQ(local, (Strings{"QVL_1", "QVL_3"}));
 }
 
+TEST_F(PaperFeaturesTest, KeptCustomLimitsFollowTheDescription) {
+  StartFeatures();
+  Qvpf::CKeptCustomSizeLimits kept;
+  Add<Qvpf::CFeature_CustomSize>("CustomPageWidth", 0);
+  Add<Qvpf::CFeature_CustomSize>("CustomPageLength", 0);
+  Qvpf::CDeviceDescription_PlugIn* description = Desc();
+  struct Case {
+    const char* state;
+    Qvpf::CDeviceDescription_PlugIn* description;
+  };
+  // Each answer is the one a fresh read gives.
+  for (const Case& c : {Case{"first asked", description}, Case{"asked again", description},
+                        Case{"no description", nullptr}, Case{"the description back", description}}) {
+    SCOPED_TRACE(c.state);
+    manager_->SetDeviceDescription(c.description);
+    int32_t read[4] = {};
+    const bool readable = Qvpf::GetCustomSizeLimits(manager_.get(), read[0], read[1], read[2], read[3]);
+    int32_t answer[4] = {};
+    ASSERT_EQ(kept.Get(manager_.get(), answer[0], answer[1], answer[2], answer[3]), readable);
+    if (readable) {
+      EXPECT_EQ(std::vector<int32_t>(answer, answer + 4), std::vector<int32_t>(read, read + 4));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Factory
 
