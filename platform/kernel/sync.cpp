@@ -498,12 +498,14 @@ DWORD WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpHandles, BOOL bWait
 }
 
 // ---------------------------------------------------------------------------
-// Critical sections. DebugInfo points to a recursive mutex of the host; the
-// owner's id and depth are kept in the platform's fields.
+// Critical sections. DebugInfo points to a plain mutex of the host; the
+// owner's id and depth are kept in the platform's fields, so that the
+// owner's entering again costs a compare and a count, and the mutex is
+// taken at the first entry and given back at the last leave.
 
 namespace {
 struct CriticalSectionLock {
-  std::recursive_mutex mutex;
+  std::mutex mutex;
 };
 
 CriticalSectionLock* LockOf(LPCRITICAL_SECTION cs) {
@@ -524,9 +526,13 @@ CriticalSectionLock* LockOf(LPCRITICAL_SECTION cs) {
 
 HANDLE OwnerValue(DWORD tid) { return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(tid)); }
 
-void Entered(LPCRITICAL_SECTION cs, DWORD tid) {
-  __atomic_store_n(&cs->OwningThread, OwnerValue(tid), __ATOMIC_RELAXED);
-  ++cs->RecursionCount;
+// Only the owner stores its own id, and clears it before it gives the mutex
+// back, so a thread that reads its own id there holds the section.
+bool OwnedBy(LPCRITICAL_SECTION cs, HANDLE self) { return __atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) == self; }
+
+void Entered(LPCRITICAL_SECTION cs, HANDLE self) {
+  __atomic_store_n(&cs->OwningThread, self, __ATOMIC_RELAXED);
+  cs->RecursionCount = 1;
 }
 }  // namespace
 
@@ -555,25 +561,32 @@ DWORD SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dw
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = qvplat::sync::CurrentThreadId();
+  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
+  if (OwnedBy(lpCriticalSection, self)) {
+    ++lpCriticalSection->RecursionCount;
+    return;
+  }
   LockOf(lpCriticalSection)->mutex.lock();
-  Entered(lpCriticalSection, tid);
+  Entered(lpCriticalSection, self);
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = qvplat::sync::CurrentThreadId();
+  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
+  if (OwnedBy(lpCriticalSection, self)) {
+    ++lpCriticalSection->RecursionCount;
+    return TRUE;
+  }
   if (!LockOf(lpCriticalSection)->mutex.try_lock()) return FALSE;
-  Entered(lpCriticalSection, tid);
+  Entered(lpCriticalSection, self);
   return TRUE;
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
   // Leaving a critical section that the thread does not own is a fault of
   // the caller; it is ignored rather than corrupting the lock.
-  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
-  if (__atomic_load_n(&lpCriticalSection->OwningThread, __ATOMIC_RELAXED) != self) return;
-  if (--lpCriticalSection->RecursionCount == 0)
-    __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELAXED);
+  if (!OwnedBy(lpCriticalSection, OwnerValue(qvplat::sync::CurrentThreadId()))) return;
+  if (--lpCriticalSection->RecursionCount != 0) return;
+  __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELAXED);
   LockOf(lpCriticalSection)->mutex.unlock();
 }
 
