@@ -2,6 +2,7 @@
 // glyphs' coverage blended with the text colour), DrawTextW with its layout
 // flags, and the font families of EnumFontFamiliesExW.
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -699,9 +700,11 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPA
     families = g::ScreenFamilies();
     type = TRUETYPE_FONTTYPE;
   }
-  const std::u16string wanted =
-      lpLogfont != nullptr ? std::u16string(lpLogfont->lfFaceName, std::char_traits<char16_t>::length(lpLogfont->lfFaceName))
-                           : std::u16string();
+  // The face name up to its end, or the whole field when it has none.
+  std::u16string wanted;
+  if (lpLogfont != nullptr)
+    wanted.assign(std::begin(lpLogfont->lfFaceName),
+                  std::find(std::begin(lpLogfont->lfFaceName), std::end(lpLogfont->lfFaceName), u'\0'));
   int result = 1;
   for (const g::FontFamily& family : families) {
     if (!wanted.empty() && g::Lower(wanted) != g::Lower(family.name)) continue;

@@ -902,26 +902,45 @@ void FoldPath(KeyPath& path) {
 
 // Splits a relative key path. Runs of backslashes count as one and a
 // trailing one is allowed; a leading one is a bad path, as for the platform.
+// One pass writes the components, each closed by a backslash, and their
+// folded form.
 KeyPath& ParsePath(LPCWSTR text, KeyPath& path) {
-  path.name.clear();
   path.whole = false;
-  if (text && *text) {
-    if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
-    const std::u16string_view all(text, Length(text));
-    path.name.reserve(all.size() + 1);
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t end = all.find(u'\\', at);
-      if (end == std::u16string_view::npos) end = all.size();
-      if (end > at) {
-        if (end - at > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
-        path.name.append(all.substr(at, end - at));
-        path.name.push_back(u'\\');
+  const size_t length = Length(text);
+  if (length && text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
+  // At most every unit and a closing backslash.
+  path.name.resize(length + 1);
+  path.key.resize(kIdUnits + length + 1);
+  char16_t* name = path.name.data();
+  char16_t* folded = path.key.data() + kIdUnits;
+  size_t n = 0, component = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char16_t c = text[i];
+    if (c == u'\\') {
+      if (component) {
+        name[n] = folded[n] = u'\\';
+        ++n;
+        component = 0;
       }
-      at = end + 1;
+      continue;
     }
+    if (++component > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+    name[n] = c;
+    if (c < 0x80) {
+      folded[n] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    } else {
+      folded[n] = c;
+      FoldRegistryUnits(folded + n, 1);
+    }
+    ++n;
   }
-  FoldPath(path);
+  if (component) {
+    name[n] = folded[n] = u'\\';
+    ++n;
+  }
+  path.name.resize(n);
+  path.key.resize(kIdUnits + n);
+  std::fill_n(path.key.data(), kIdUnits, u'\0');
   return path;
 }
 
