@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gdi/printerdriver.h"
+#include "platform/kernel/holder_mutex.h"
 #include "platform/wingdi.h"
 
 namespace qvplat::gdi {
@@ -183,7 +184,7 @@ struct DeviceContext : GdiObject {
 using DcPtr = std::shared_ptr<DeviceContext>;
 
 // The table lock; never held while a driver or window procedure runs.
-std::recursive_mutex& Lock();
+HolderMutex& Lock();
 
 // Inserts an object and gives it its handle.
 HGDIOBJ Insert(ObjectPtr object);

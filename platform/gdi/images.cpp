@@ -32,14 +32,14 @@ IconTable& Icons() {
 
 [[maybe_unused]] const bool kIconsReset = [] {
   RegisterReset([] {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     Icons().icons.clear();
   });
   return true;
 }();
 
 HICON InsertIcon(std::shared_ptr<Icon> icon) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   IconTable& t = Icons();
   HICON h = reinterpret_cast<HICON>(t.next);
   t.next += 4;
@@ -264,7 +264,7 @@ std::shared_ptr<Icon> SystemIcon(LPCWSTR name) {
 }  // namespace
 
 std::shared_ptr<Icon> FindIcon(HICON icon) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto it = Icons().icons.find(reinterpret_cast<uintptr_t>(icon));
   return it == Icons().icons.end() ? nullptr : it->second;
 }
@@ -368,7 +368,7 @@ std::shared_ptr<Icon> SystemCursorShape(uintptr_t id) {
 
 HCURSOR SystemCursor(uintptr_t id) {
   static std::map<uintptr_t, HCURSOR>* made = new std::map<uintptr_t, HCURSOR>;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto it = made->find(id);
   if (it != made->end() && FindIcon(it->second)) return it->second;
   std::shared_ptr<Icon> shape = SystemCursorShape(id);
@@ -434,7 +434,7 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO info) {
 }
 
 BOOL DestroyIcon(HICON hIcon) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   auto it = g::Icons().icons.find(reinterpret_cast<uintptr_t>(hIcon));
   if (it == g::Icons().icons.end()) {
     SetLastError(ERROR_INVALID_CURSOR_HANDLE);
@@ -464,7 +464,7 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
   }
   POINT p;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     p = g::ToDevice(*dc, xLeft, yTop);
   }
   if ((diFlags & DI_NORMAL) == 0) diFlags |= DI_NORMAL;
