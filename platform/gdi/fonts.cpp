@@ -210,10 +210,6 @@ bool SameRequest(const LOGFONTW& a, const LOGFONTW& b) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The last fonts a thread asked for, answered without the key's conversion
 // or the lock: text calls ask for the DC's font at each call, a line drawn
 // asks twice, and a page's painting goes back and forth between a few fonts

@@ -2,10 +2,10 @@
 // glyphs' coverage blended with the text colour), DrawTextW with its layout
 // flags, and the font families of EnumFontFamiliesExW.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
