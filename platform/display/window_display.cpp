@@ -240,7 +240,7 @@ class SdlDisplay final : public WindowDisplay {
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     {
-      std::lock_guard<std::recursive_mutex> guard(gdi::Lock());
+      std::lock_guard<qvplat::HolderMutex> guard(gdi::Lock());
       width = std::min<int>(r.right - r.left, surface->width);
       height = std::min<int>(r.bottom - r.top, surface->height);
       if (width <= 0 || height <= 0) return;

@@ -179,7 +179,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   if (!dc) return nullptr;
   std::shared_ptr<g::BitmapObject> b;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     b = g::CompatibleBitmap(*dc, cx, cy);
   }
   return b ? static_cast<HBITMAP>(g::Insert(b)) : nullptr;
@@ -211,7 +211,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, con
   // The scan lines are counted from the bottom of a bottom-up DIB.
   auto view = g::View(*f, const_cast<BYTE*>(static_cast<const BYTE*>(lpBits)) -
                               static_cast<ptrdiff_t>(f->bottomUp ? start : 0) * static_cast<ptrdiff_t>(f->stride));
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   const int first = f->bottomUp ? f->height - static_cast<int>(start) - static_cast<int>(lines) : static_cast<int>(start);
   if (!f->bottomUp) view->bits = const_cast<BYTE*>(static_cast<const BYTE*>(lpBits)) -
                                  static_cast<ptrdiff_t>(start) * static_cast<ptrdiff_t>(f->stride);
@@ -251,7 +251,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
   if (h.biCompression == BI_RGB) h.biSizeImage = static_cast<DWORD>(f->stride * static_cast<uint64_t>(f->height));
   if (lpvBits == nullptr) return static_cast<int>(std::min<UINT>(cLines, static_cast<UINT>(f->height)));
   const UINT lines = std::min<UINT>(cLines, start < static_cast<UINT>(f->height) ? f->height - start : 0);
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   const int first = f->bottomUp ? f->height - static_cast<int>(start) - static_cast<int>(lines) : static_cast<int>(start);
   BYTE* base = static_cast<BYTE*>(lpvBits) - static_cast<ptrdiff_t>(start) * static_cast<ptrdiff_t>(f->stride);
   auto view = g::View(*f, base);
@@ -289,7 +289,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   auto view = g::View(*f, const_cast<BYTE*>(static_cast<const BYTE*>(lpBits)));
   RECT rd;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     const POINT a = g::ToDevice(*dc, xDest, yDest), b = g::ToDevice(*dc, xDest + DestWidth, yDest + DestHeight);
     rd = RECT{a.x, a.y, b.x, b.y};
   }
@@ -319,7 +319,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc || mode < 1 || mode > 4) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -329,13 +329,13 @@ int SetStretchBltMode(HDC hdc, int mode) {
 }
 
 int GetStretchBltMode(HDC hdc) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   return dc ? dc->attr.stretchMode : 0;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return CLR_INVALID;
   g::Target t = g::TargetOf(*dc);
@@ -346,7 +346,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return CLR_INVALID;
   g::Target t = g::TargetOf(*dc);

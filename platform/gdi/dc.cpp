@@ -144,7 +144,7 @@ namespace {
 
 template <class T, class F>
 T Exchange(HDC hdc, T failed, F&& change) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return failed;
   return change(*dc);

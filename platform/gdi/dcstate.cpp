@@ -13,7 +13,7 @@ namespace {
 
 template <class T, class F>
 T WithDc(HDC hdc, T failed, F&& body) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   DcPtr dc = FindDc(hdc);
   if (!dc) return failed;
   return body(*dc);

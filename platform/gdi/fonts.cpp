@@ -12,10 +12,12 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -98,9 +100,16 @@ FT_Face FaceOf(FontLibrary& lib, const std::string& file) {
   return face;
 }
 
+// A request's face name: up to its end, or the whole field when a caller
+// filled it without one.
+std::u16string_view FaceNameOf(const LOGFONTW& lf) {
+  const auto* end = std::find(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
+  return std::u16string_view(lf.lfFaceName, static_cast<size_t>(end - std::begin(lf.lfFaceName)));
+}
+
 std::string KeyOf(const LOGFONTW& lf) {
   std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONTW, lfFaceName));
-  key += ToUtf8(Lower(std::u16string_view(lf.lfFaceName, std::char_traits<char16_t>::length(lf.lfFaceName))));
+  key += ToUtf8(Lower(FaceNameOf(lf)));
   return key;
 }
 
@@ -194,33 +203,51 @@ namespace {
 // up to their ends): the same key, so the same realised font.
 bool SameRequest(const LOGFONTW& a, const LOGFONTW& b) {
   if (std::memcmp(&a, &b, offsetof(LOGFONTW, lfFaceName)) != 0) return false;
-  const size_t n = std::char_traits<char16_t>::length(a.lfFaceName);
-  return std::char_traits<char16_t>::length(b.lfFaceName) == n &&
-         std::char_traits<char16_t>::compare(a.lfFaceName, b.lfFaceName, n) == 0;
+  for (size_t i = 0; i < LF_FACESIZE; ++i) {
+    if (a.lfFaceName[i] != b.lfFaceName[i]) return false;
+    if (a.lfFaceName[i] == 0) return true;
+  }
+  return true;
 }
+
+// The last fonts a thread asked for, answered without the key's conversion
+// or the lock: text calls ask for the DC's font at each call, a line drawn
+// asks twice, and a page's painting goes back and forth between a few fonts
+// (the dialog's, its bold one, the system font). The realised fonts live
+// for the process.
+struct RecentFonts {
+  static constexpr int kCount = 4;
+  LOGFONTW asked[kCount]{};
+  const RealFont* font[kCount]{};
+  int next = 0;  // the entry the next new font takes
+
+  const RealFont* Find(const LOGFONTW& lf) const {
+    for (int i = 0; i < kCount; ++i)
+      if (font[i] != nullptr && SameRequest(lf, asked[i])) return font[i];
+    return nullptr;
+  }
+  const RealFont& Keep(const LOGFONTW& lf, const RealFont* realised) {
+    asked[next] = lf;
+    font[next] = realised;
+    next = (next + 1) % kCount;
+    return *realised;
+  }
+};
 
 }  // namespace
 
 const RealFont& Realize(const LOGFONTW& lf) {
-  // The last font this thread asked for, without the key's conversion or the
-  // lock: text calls ask for the DC's font at each call, and a line drawn
-  // asks twice. The realised fonts live for the process.
-  thread_local LOGFONTW lastAsked{};
-  thread_local const RealFont* lastFont = nullptr;
-  if (lastFont != nullptr && SameRequest(lf, lastAsked)) return *lastFont;
+  thread_local RecentFonts recent;
+  if (const RealFont* known = recent.Find(lf)) return *known;
   FontLibrary& lib = Library();
   const std::string key = KeyOf(lf);
   {
     std::lock_guard<std::mutex> guard(lib.lock);
     auto it = lib.fonts.find(key);
-    if (it != lib.fonts.end()) {
-      lastAsked = lf;
-      lastFont = it->second.get();
-      return *lastFont;
-    }
+    if (it != lib.fonts.end()) return recent.Keep(lf, it->second.get());
   }
   auto font = std::make_unique<RealFont>();
-  const std::u16string_view faceName(lf.lfFaceName, std::char_traits<char16_t>::length(lf.lfFaceName));
+  const std::u16string_view faceName = FaceNameOf(lf);
   const Family family = FamilyOf(faceName, lf.lfPitchAndFamily);
   const bool bold = lf.lfWeight >= 600 || (family == Family::Raster && lf.lfWeight == 0);
   font->faceName = faceName.empty() ? u"MS Shell Dlg" : std::u16string(faceName);
@@ -277,9 +304,7 @@ const RealFont& Realize(const LOGFONTW& lf) {
     if (lf.lfWidth > 0) font->aveCharWidth = lf.lfWidth;
   }
   // Another thread may have realised the same font meanwhile: keep the first.
-  lastFont = lib.fonts.emplace(key, std::move(font)).first->second.get();
-  lastAsked = lf;
-  return *lastFont;
+  return recent.Keep(lf, lib.fonts.emplace(key, std::move(font)).first->second.get());
 }
 
 const RealFont& DcFont(const DeviceContext& dc) { return Realize(SelectedFont(dc)); }

@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/printerdriver.h"
+#include "platform/kernel/holder_mutex.h"
 #include "platform/wingdi.h"
 
 namespace qvplat::gdi {
@@ -39,7 +41,7 @@ inline void FillPixels32(DWORD* to, size_t count, DWORD value) {
 struct GdiObject {
   explicit GdiObject(DWORD objectType) : type(objectType) {}
   virtual ~GdiObject() = default;
-  DWORD type;
+  const DWORD type;
   bool stock = false;
   int selections = 0;  // device contexts it is selected into
   HGDIOBJ handle = nullptr;
@@ -48,6 +50,7 @@ using ObjectPtr = std::shared_ptr<GdiObject>;
 
 struct PenObject : GdiObject {
   PenObject() : GdiObject(OBJ_PEN) {}
+  static bool Holds(DWORD t) { return t == OBJ_PEN; }
   LOGPEN pen{};
 };
 
@@ -55,17 +58,20 @@ struct BitmapObject;
 
 struct BrushObject : GdiObject {
   BrushObject() : GdiObject(OBJ_BRUSH) {}
+  static bool Holds(DWORD t) { return t == OBJ_BRUSH; }
   LOGBRUSH brush{};
   std::shared_ptr<BitmapObject> pattern;  // BS_PATTERN, BS_DIBPATTERN*
 };
 
 struct FontObject : GdiObject {
   FontObject() : GdiObject(OBJ_FONT) {}
+  static bool Holds(DWORD t) { return t == OBJ_FONT; }
   LOGFONTW font{};
 };
 
 struct PaletteObject : GdiObject {
   PaletteObject() : GdiObject(OBJ_PAL) {}
+  static bool Holds(DWORD t) { return t == OBJ_PAL; }
 };
 
 // A bitmap: a device-dependent one (1 bpp or the screen's 32 bpp) or a DIB
@@ -73,6 +79,7 @@ struct PaletteObject : GdiObject {
 // bottom-up bitmap keeps its last row first in memory, as a DIB does.
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(OBJ_BITMAP) {}
+  static bool Holds(DWORD t) { return t == OBJ_BITMAP; }
   int width = 0;
   int height = 0;
   int bpp = 1;
@@ -154,6 +161,7 @@ struct DcAttributes {
 
 struct DeviceContext : GdiObject {
   explicit DeviceContext(DcKind dcKind) : GdiObject(dcKind == DcKind::Memory ? OBJ_MEMDC : OBJ_DC), kind(dcKind) {}
+  static bool Holds(DWORD t) { return t == OBJ_DC || t == OBJ_MEMDC; }
   DcKind kind;
   DcAttributes attr;
   std::vector<DcAttributes> saved;
@@ -176,14 +184,18 @@ struct DeviceContext : GdiObject {
 using DcPtr = std::shared_ptr<DeviceContext>;
 
 // The table lock; never held while a driver or window procedure runs.
-std::recursive_mutex& Lock();
+HolderMutex& Lock();
 
 // Inserts an object and gives it its handle.
 HGDIOBJ Insert(ObjectPtr object);
 ObjectPtr Find(HGDIOBJ handle);
+// Each kind of object has its own type (DeviceContext two), set when it is
+// made and never changed, so the type tells the class without a dynamic cast.
 template <class T>
 std::shared_ptr<T> FindAs(HGDIOBJ handle) {
-  return std::dynamic_pointer_cast<T>(Find(handle));
+  ObjectPtr object = Find(handle);
+  if (!object || !T::Holds(object->type)) return nullptr;
+  return std::static_pointer_cast<T>(std::move(object));
 }
 // The device context behind a handle, or NULL with ERROR_INVALID_HANDLE.
 DcPtr FindDc(HDC hdc);

@@ -30,14 +30,14 @@ ListTable& Lists() {
 
 [[maybe_unused]] const bool kListsReset = [] {
   RegisterReset([] {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     Lists().lists.clear();
   });
   return true;
 }();
 
 std::shared_ptr<ImageList> FindList(HIMAGELIST h) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto it = Lists().lists.find(reinterpret_cast<uintptr_t>(h));
   if (it == Lists().lists.end()) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -85,7 +85,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
   list->cx = cx;
   list->cy = cy;
   list->masked = (flags & ILC_MASK) != 0;
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   HIMAGELIST h = reinterpret_cast<HIMAGELIST>(g::Lists().next);
   g::Lists().next += 4;
   g::Lists().lists.emplace(reinterpret_cast<uintptr_t>(h), list);
@@ -93,7 +93,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
 }
 
 BOOL ImageList_Destroy(HIMAGELIST himl) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   return g::Lists().lists.erase(reinterpret_cast<uintptr_t>(himl)) > 0;
 }
 
@@ -102,7 +102,7 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) {
   auto picture = g::FindAs<g::BitmapObject>(hbmImage);
   if (!list || !picture) return -1;
   auto mask = g::FindAs<g::BitmapObject>(hbmMask);
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   return g::AddStrip(*list, *picture, mask.get(), std::nullopt);
 }
 
@@ -110,7 +110,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask) {
   auto list = g::FindList(himl);
   auto picture = g::FindAs<g::BitmapObject>(hbmImage);
   if (!list || !picture) return -1;
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   return g::AddStrip(*list, *picture, nullptr, crMask);
 }
 
@@ -124,7 +124,7 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon) {
   image.color = icon->color ? g::Scaled(*icon->color, 32, list->cx, list->cy) : g::NewBitmap(list->cx, list->cy, 32);
   image.mask = g::Scaled(*icon->mask, 1, list->cx, list->cy);
   if (!image.mask) return -1;
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   if (i < 0) {
     list->images.push_back(std::move(image));
     return static_cast<int>(list->images.size()) - 1;
@@ -137,7 +137,7 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon) {
 BOOL ImageList_Remove(HIMAGELIST himl, int i) {
   auto list = g::FindList(himl);
   if (!list) return FALSE;
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   if (i < 0) {
     list->images.clear();
     return TRUE;
@@ -173,7 +173,7 @@ BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyl
   const g::Icon image = list->images[static_cast<size_t>(i)];
   POINT p;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     p = g::ToDevice(*dc, x, y);
   }
   if (fStyle & ILD_MASK) {

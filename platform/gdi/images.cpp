@@ -2,11 +2,13 @@
 // 32 bpp, BI_RGB) and icons from a module's resources or a file, with the
 // resource's sizes checked before a byte of it is read; icons with their
 // masks; DrawIconEx.
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/gditest.h"
@@ -30,14 +32,14 @@ IconTable& Icons() {
 
 [[maybe_unused]] const bool kIconsReset = [] {
   RegisterReset([] {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     Icons().icons.clear();
   });
   return true;
 }();
 
 HICON InsertIcon(std::shared_ptr<Icon> icon) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   IconTable& t = Icons();
   HICON h = reinterpret_cast<HICON>(t.next);
   t.next += 4;
@@ -75,12 +77,35 @@ std::shared_ptr<BitmapObject> ReadPackedDib(const BYTE* data, size_t size, size_
 std::shared_ptr<BitmapObject> Scaled(const BitmapObject& from, int bpp, int w, int h) {
   auto to = NewBitmap(w, h, bpp);
   if (!to) return nullptr;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const int sx = x * from.width / w, sy = y * from.height / h;
-      const DWORD v = GetValue(from, sx, sy);
-      SetValue(*to, x, y, bpp == from.bpp && (bpp > 8 || (from.palette.size() == to->palette.size() && memcmp(from.palette.data(), to->palette.data(), from.palette.size() * 4) == 0)) ? v : ValueOf(*to, ColorOf(from, v)));
+  // The values carry over as they are between two bitmaps of one format;
+  // from a palette, each index's value in the new bitmap is worked out once.
+  const bool same = bpp == from.bpp && (bpp > 8 || (from.palette.size() == to->palette.size() &&
+                                                    memcmp(from.palette.data(), to->palette.data(), from.palette.size() * 4) == 0));
+  std::vector<DWORD> mapped;
+  if (!same && (from.bpp == 1 || from.bpp == 4 || from.bpp == 8)) {
+    mapped.resize(size_t{1} << from.bpp);
+    for (size_t i = 0; i < mapped.size(); ++i) mapped[i] = ValueOf(*to, ColorOf(from, static_cast<DWORD>(i)));
+  }
+  for (int y = 0; y < h; ++y) {
+    const int sy = y * from.height / h;
+    if (to->bpp == 32 && !mapped.empty()) {
+      // A palette's indices into the screen's format, the row read in place.
+      const BYTE* in = from.Row(sy);
+      BYTE* out = to->Row(y);
+      for (int x = 0; x < w; ++x) {
+        const int sx = x * from.width / w;
+        const DWORD index = from.bpp == 8   ? in[sx]
+                            : from.bpp == 4 ? (sx & 1 ? in[sx >> 1] & 0x0F : in[sx >> 1] >> 4)
+                                            : (in[sx >> 3] >> (7 - (sx & 7))) & 1;
+        std::memcpy(out + 4 * static_cast<ptrdiff_t>(x), &mapped[index], 4);
+      }
+      continue;
     }
+    for (int x = 0; x < w; ++x) {
+      const DWORD v = GetValue(from, x * from.width / w, sy);
+      SetValue(*to, x, y, same ? v : !mapped.empty() ? mapped[v] : ValueOf(*to, ColorOf(from, v)));
+    }
+  }
   return to;
 }
 
@@ -239,7 +264,7 @@ std::shared_ptr<Icon> SystemIcon(LPCWSTR name) {
 }  // namespace
 
 std::shared_ptr<Icon> FindIcon(HICON icon) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto it = Icons().icons.find(reinterpret_cast<uintptr_t>(icon));
   return it == Icons().icons.end() ? nullptr : it->second;
 }
@@ -343,7 +368,7 @@ std::shared_ptr<Icon> SystemCursorShape(uintptr_t id) {
 
 HCURSOR SystemCursor(uintptr_t id) {
   static std::map<uintptr_t, HCURSOR>* made = new std::map<uintptr_t, HCURSOR>;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto it = made->find(id);
   if (it != made->end() && FindIcon(it->second)) return it->second;
   std::shared_ptr<Icon> shape = SystemCursorShape(id);
@@ -409,7 +434,7 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO info) {
 }
 
 BOOL DestroyIcon(HICON hIcon) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   auto it = g::Icons().icons.find(reinterpret_cast<uintptr_t>(hIcon));
   if (it == g::Icons().icons.end()) {
     SetLastError(ERROR_INVALID_CURSOR_HANDLE);
@@ -439,7 +464,7 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
   }
   POINT p;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     p = g::ToDevice(*dc, xLeft, yTop);
   }
   if ((diFlags & DI_NORMAL) == 0) diFlags |= DI_NORMAL;

@@ -31,7 +31,7 @@ HGDIOBJ& SysBrushSlot(int index) {
 
 HGDIOBJ SysColorBrush(int index) {
   if (index < 0 || index >= 31) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   HGDIOBJ& slot = SysBrushSlot(index);
   if (slot == nullptr) {
     auto brush = std::make_shared<BrushObject>();

@@ -103,7 +103,7 @@ Table& Stocked() {
 
 [[maybe_unused]] const bool kObjectsReset = [] {
   RegisterReset([] {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     Table& t = TheTable();
     for (auto it = t.objects.begin(); it != t.objects.end();) {
       if (it->second->stock) {
@@ -121,13 +121,13 @@ Table& Stocked() {
 
 }  // namespace
 
-std::recursive_mutex& Lock() {
-  static std::recursive_mutex* lock = new std::recursive_mutex;
+HolderMutex& Lock() {
+  static HolderMutex* lock = new HolderMutex;
   return *lock;
 }
 
 HGDIOBJ Insert(ObjectPtr object) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Table& t = TheTable();
   HGDIOBJ h = reinterpret_cast<HGDIOBJ>(t.next);
   t.next += 4;
@@ -139,7 +139,7 @@ HGDIOBJ Insert(ObjectPtr object) {
 
 ObjectPtr Find(HGDIOBJ handle) {
   if (handle == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Table& t = Stocked();
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
   return it == t.objects.end() ? nullptr : it->second;
@@ -152,7 +152,7 @@ DcPtr FindDc(HDC hdc) {
 }
 
 void Remove(HGDIOBJ handle) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Table& t = TheTable();
   auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
   if (it == t.objects.end()) return;
@@ -161,18 +161,18 @@ void Remove(HGDIOBJ handle) {
 }
 
 void UncountStock() {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   --TheTable().live;
 }
 
 HGDIOBJ Stock(int index) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   if (index < 0 || index >= 20) return nullptr;
   return Stocked().stock[index];
 }
 
 HGDIOBJ DefaultBitmap() {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   return Stocked().defaultBitmap;
 }
 
@@ -184,7 +184,7 @@ uint64_t StrideOf(int width, int bpp) {
 
 std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp) {
   {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     Table& t = TheTable();
     if (t.failCount > 0) {
       if (t.failAfter > 0) {
@@ -214,7 +214,7 @@ std::shared_ptr<BitmapObject> NewBitmap(int width, int height, int bpp) {
 
 DcPtr NewDc(DcKind kind) {
   auto dc = std::make_shared<DeviceContext>(kind);
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Stocked();
   dc->attr.pen = Stock(BLACK_PEN);
   dc->attr.brush = Stock(WHITE_BRUSH);
@@ -228,7 +228,7 @@ DcPtr NewDc(DcKind kind) {
 }
 
 void FreeDc(const DcPtr& dc) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto release = [](HGDIOBJ h) {
     if (auto o = Find(h)) {
       if (o->selections > 0) --o->selections;
@@ -288,7 +288,7 @@ DWORD GetObjectType(HGDIOBJ h) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   auto dc = g::FindDc(hdc);
   auto o = g::Find(h);
   if (!dc || !o) {
@@ -339,7 +339,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 BOOL DeleteObject(HGDIOBJ ho) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   auto o = g::Find(ho);
   if (!o || o->type == OBJ_DC || o->type == OBJ_MEMDC) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -446,7 +446,7 @@ HFONT CreateFontW(int cHeight, int cWidth, int cEscapement, int cOrientation, in
 }
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   auto dc = g::FindDc(hdc);
   if (!dc) return nullptr;
   switch (type) {
@@ -522,12 +522,12 @@ int GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
 namespace qvplat::test {
 
 size_t GdiObjectCount() {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   return g::TheTable().live;
 }
 
 void FailBitmapCreation(unsigned after, unsigned count) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::TheTable().failAfter = after;
   g::TheTable().failCount = count;
 }

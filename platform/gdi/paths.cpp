@@ -84,7 +84,7 @@ void FillFigures(DeviceContext& dc, const std::vector<std::vector<std::pair<doub
 }
 
 BOOL Paint(HDC hdc, bool stroke, bool fill) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   DcPtr dc = FindDc(hdc);
   if (!dc) return FALSE;
   if (dc->pathOpen || dc->path.empty()) {
@@ -199,7 +199,7 @@ namespace {
 
 template <class F>
 BOOL WithPathDc(HDC hdc, F&& body) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return FALSE;
   return body(*dc);
@@ -265,7 +265,7 @@ BOOL FlattenPath(HDC hdc) {
 }
 
 int GetPath(HDC hdc, LPPOINT apt, LPBYTE aj, int cpt) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return -1;
   if (dc->pathOpen) {
@@ -293,7 +293,7 @@ BOOL PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   std::vector<g::DeviceContext::PathPoint> curve;
   const POINT start = g::ToDevice(*dc, dc->attr.position.x, dc->attr.position.y);
   for (DWORD i = 0; i < cpt; ++i) {

@@ -116,7 +116,7 @@ bool WritePng(HWND window, const std::string& path) {
   RECT w{}, r{};
   GetWindowRect(window, &w);
   GetWindowRect(root, &r);
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   const RECT part{std::max<LONG>(w.left - r.left, 0), std::max<LONG>(w.top - r.top, 0),
                   std::min<LONG>(w.right - r.left, surface->width), std::min<LONG>(w.bottom - r.top, surface->height)};
   const auto at = [&](int x, int y) {
@@ -137,7 +137,7 @@ bool WritePng(HDC dc, const std::string& path) {
   g::DcPtr d = g::FindDc(dc);
   if (!d) return false;
   if (d->kind == g::DcKind::Window) return WritePng(d->window, path);
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::Target t = g::TargetOf(*d);
   if (!t.bitmap) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -152,7 +152,7 @@ bool WritePng(HBITMAP bitmap, const std::string& path) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   return g::WriteRegion(*b, RECT{0, 0, b->width, b->height}, path);
 }
 

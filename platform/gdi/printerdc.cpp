@@ -214,7 +214,7 @@ BOOL PrinterTextOut(const DcPtr& dc, int x, int y, std::u16string_view text) {
   COLORREF text_color, bk_color;
   int mode;
   {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     font = SelectedFont(*dc);
     text_color = dc->attr.textColor;
     bk_color = dc->attr.bkColor;
@@ -247,7 +247,7 @@ struct ShapeTools {
 };
 
 ShapeTools ShapeToolsOf(const DeviceContext& dc) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   return ShapeTools{SelectedBrush(dc), SelectedPen(dc)};
 }
 
@@ -349,7 +349,7 @@ BOOL PrinterLine(const DcPtr& dc, POINT from, POINT to) {
   }
   std::optional<LOGPEN> pen;
   {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     pen = SelectedPen(*dc);
   }
   if (!pen) return TRUE;  // the NULL pen draws nothing

@@ -311,7 +311,7 @@ BOOL Blit(const DcPtr& dst, int xd, int yd, int wd, int hd, const DcPtr& src, in
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Target td = TargetOf(*dst);
   if (!td.bitmap) return TRUE;  // nothing to draw on
   Target ts;
@@ -599,7 +599,7 @@ BOOL BlitDc(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y
   if (hdcSrc != nullptr && !src) return FALSE;
   RECT rd, rs{};
   {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     const POINT a = ToDevice(*dst, x, y), b = ToDevice(*dst, x + cx, y + cy);
     rd = RECT{a.x, a.y, b.x, b.y};
     if (src) {

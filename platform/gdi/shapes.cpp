@@ -90,7 +90,7 @@ void FillPolygon(DeviceContext& dc, const std::vector<POINT>& pts, const LOGBRUS
 void DrawDeviceLine(DeviceContext& dc, const Target& t, POINT a, POINT b, const LOGPEN& pen) { DrawLine(dc, t, a, b, pen); }
 
 BOOL RasterLine(const DcPtr& dc, POINT from, POINT to) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto pen = SelectedPen(*dc);
   Target t = TargetOf(*dc);
   if (pen && t.bitmap) DrawLine(*dc, t, from, to, *pen);
@@ -98,7 +98,7 @@ BOOL RasterLine(const DcPtr& dc, POINT from, POINT to) {
 }
 
 BOOL RasterRectangle(const DcPtr& dc, const RECT& r) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto pen = SelectedPen(*dc);
   auto brush = SelectedBrush(*dc);
   auto object = FindAs<BrushObject>(dc->attr.brush);
@@ -152,7 +152,7 @@ BOOL DrawPolygon(HDC hdc, const POINT* apt, int cpt, bool closed, bool fill) {
     return FALSE;
   }
   std::vector<POINT> pts;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   for (int i = 0; i < cpt; ++i) pts.push_back(ToDevice(*dc, apt[i].x, apt[i].y));
   if (PathOpen(*dc)) {
     PathPolygon(*dc, pts, closed);
@@ -187,7 +187,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   POINT from, to;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     from = g::ToDevice(*dc, dc->attr.position.x, dc->attr.position.y);
     to = g::ToDevice(*dc, x, y);
     if (g::PathOpen(*dc)) {
@@ -209,7 +209,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   });
   RECT rect;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     rect = g::RectToDevice(*dc, left, top, right, bottom);
     if (g::PathOpen(*dc)) {
       g::PathRectangle(*dc, rect);
@@ -228,13 +228,13 @@ BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c) {
   }
   POINT at;
   {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     at = g::ToDevice(*dc, x, y);
   }
   std::u16string_view text(lpString != nullptr ? lpString : u"", static_cast<size_t>(c));
   g::NotePrinterCall(*dc, [&] { return g::TextCallLine("TextOutW", x, y, text); });
   if (g::PathOpen(*dc)) {
-    std::lock_guard<std::recursive_mutex> guard(g::Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
     g::PathText(*dc, x, y, text);
     return TRUE;
   }
@@ -263,7 +263,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   });
   std::vector<POINT> pts;
   {
-    std::unique_lock<std::recursive_mutex> guard(g::Lock());
+    std::unique_lock<qvplat::HolderMutex> guard(g::Lock());
     const RECT r = g::RectToDevice(*dc, left, top, right, bottom);
     if (g::PathOpen(*dc)) {
       g::PathEllipse(*dc, r);
@@ -299,7 +299,7 @@ namespace {
 int FillRects(HDC hdc, const RECT* rects, size_t count, HBRUSH hbr) {
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc || rects == nullptr) return 0;
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   // A system colour index + 1 stands for that colour's brush.
   auto object = g::FindAs<g::BrushObject>(g::BrushOrSysColor(hbr));
   if (!object) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -191,7 +192,7 @@ constexpr RECT kNoClip{-(1 << 26), -(1 << 26), 1 << 26, 1 << 26};
 }  // namespace
 
 int ScreenTextHeight(HGDIOBJ font) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   auto object = FindAs<FontObject>(font);
   if (!object) object = FindAs<FontObject>(Stock(SYSTEM_FONT));
   if (!object) return 0;
@@ -199,7 +200,7 @@ int ScreenTextHeight(HGDIOBJ font) {
 }
 
 BOOL RasterTextOut(const DcPtr& dcp, int x, int y, std::u16string_view text) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   DeviceContext& dc = *dcp;
   const RealFont& font = DeviceFont(dc);
   const int width = Width(font, text, dc.attr.charExtra);
@@ -324,7 +325,7 @@ namespace {
 
 template <class T, class F>
 T WithDcText(HDC hdc, T failed, F&& body) {
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc) return failed;
   return body(*dc);
@@ -437,12 +438,12 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCWST
   if (dcp->printer) {
     POINT at;
     {
-      std::lock_guard<std::recursive_mutex> guard(g::Lock());
+      std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
       at = g::ToDevice(*dcp, x, y);
     }
     return text.empty() ? TRUE : g::PrinterTextOut(dcp, at.x, at.y, text);
   }
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DeviceContext& dc = *dcp;
   if (g::PathOpen(dc)) {
     g::PathText(dc, x, y, text);
@@ -543,7 +544,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   }
   const size_t length = cchText < 0 ? std::char_traits<char16_t>::length(lpchText) : static_cast<size_t>(cchText);
   std::u16string_view text(lpchText != nullptr ? lpchText : u"", length);
-  std::lock_guard<std::recursive_mutex> guard(g::Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
   g::DeviceContext& dc = *dcp;
   const g::RealFont& font = g::DeviceFont(dc);
   const int extra = dc.attr.charExtra;
@@ -556,24 +557,22 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
   if (format & DT_SINGLELINE) {
     raw.emplace_back(text);
   } else {
-    std::u16string current;
+    size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == u'\r' || text[i] == u'\n') {
-        raw.push_back(current);
-        current.clear();
+        raw.emplace_back(text.substr(start, i - start));
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        continue;
+        start = i + 1;
       }
-      current += text[i];
     }
-    raw.push_back(current);
+    raw.emplace_back(text.substr(std::min(start, text.size())));
   }
   const bool keepPrefix = (format & DT_NOPREFIX) != 0;
   std::vector<Line> lines;
   for (const std::u16string& r : raw) {
     Line l = StripPrefix((format & DT_EXPANDTABS) ? ExpandTabs(r, font, format) : r, keepPrefix);
     if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
-      lines.push_back(l);
+      lines.push_back(std::move(l));
       continue;
     }
     // Greedy breaking at spaces; a word wider than the box keeps a line of its own.
@@ -598,7 +597,7 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format) 
       if (l.underline >= static_cast<int>(start) && l.underline < static_cast<int>(end))
         part.underline = l.underline - static_cast<int>(start);
       while (!part.text.empty() && part.text.back() == u' ') part.text.pop_back();
-      lines.push_back(part);
+      lines.push_back(std::move(part));
       while (end < l.text.size() && l.text[end] == u' ') ++end;
       if (end >= l.text.size()) break;
       start = end;
@@ -699,9 +698,11 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPA
     families = g::ScreenFamilies();
     type = TRUETYPE_FONTTYPE;
   }
-  const std::u16string wanted =
-      lpLogfont != nullptr ? std::u16string(lpLogfont->lfFaceName, std::char_traits<char16_t>::length(lpLogfont->lfFaceName))
-                           : std::u16string();
+  // The face name up to its end, or the whole field when it has none.
+  std::u16string wanted;
+  if (lpLogfont != nullptr)
+    wanted.assign(std::begin(lpLogfont->lfFaceName),
+                  std::find(std::begin(lpLogfont->lfFaceName), std::end(lpLogfont->lfFaceName), u'\0'));
   int result = 1;
   for (const g::FontFamily& family : families) {
     if (!wanted.empty() && g::Lower(wanted) != g::Lower(family.name)) continue;

@@ -37,7 +37,7 @@ Surfaces& TheSurfaces() {
 
 [[maybe_unused]] const bool kSurfacesReset = [] {
   RegisterReset([] {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<qvplat::HolderMutex> guard(Lock());
     TheSurfaces().byWindow.clear();
     std::vector<BYTE>().swap(TheSurfaces().spare);
   });
@@ -80,7 +80,7 @@ void KeepSpare(Surfaces& s, std::shared_ptr<BitmapObject>& old) {
 // The surface of a top-level window whose rectangle on the screen is `r`.
 std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
   const int w = std::max<LONG>(1, r.right - r.left), h = std::max<LONG>(1, r.bottom - r.top);
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Surfaces& s = TheSurfaces();
   // Surfaces of destroyed windows go.
   for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {

@@ -11,7 +11,12 @@
 #define QVPLAT_SYNC_INTERNALS
 #include "platform/winsync.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -498,13 +503,38 @@ DWORD WaitForMultipleObjectsEx(DWORD nCount, const HANDLE* lpHandles, BOOL bWait
 }
 
 // ---------------------------------------------------------------------------
-// Critical sections. DebugInfo points to a recursive mutex of the host; the
-// owner's id and depth are kept in the platform's fields.
+// Critical sections. DebugInfo points to a lock word of this
+// implementation; the owner's id and depth are kept in the platform's
+// fields, so that the owner's entering again costs a compare and a count,
+// and the word is taken at the first entry and given back at the last
+// leave. The word is 0 when free, 1 when held and 2 when held with threads
+// that may wait for it in the kernel (futex), so that an entry and a leave
+// that nobody contends are one atomic operation each.
 
 namespace {
 struct CriticalSectionLock {
-  std::recursive_mutex mutex;
+  std::atomic<int> state{0};
+
+  bool try_lock() {
+    int expected = 0;
+    return state.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+  }
+  void lock() {
+    int seen = 0;
+    if (state.compare_exchange_strong(seen, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
+    if (seen != 2) seen = state.exchange(2, std::memory_order_acquire);
+    while (seen != 0) {
+      syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
+      seen = state.exchange(2, std::memory_order_acquire);
+    }
+  }
+  void unlock() {
+    if (state.exchange(0, std::memory_order_release) == 2)
+      syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+  }
 };
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free,
+              "the lock word is waited on as a plain int");
 
 CriticalSectionLock* LockOf(LPCRITICAL_SECTION cs) {
   auto* current = __atomic_load_n(&cs->DebugInfo, __ATOMIC_ACQUIRE);
@@ -524,9 +554,13 @@ CriticalSectionLock* LockOf(LPCRITICAL_SECTION cs) {
 
 HANDLE OwnerValue(DWORD tid) { return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(tid)); }
 
-void Entered(LPCRITICAL_SECTION cs, DWORD tid) {
-  __atomic_store_n(&cs->OwningThread, OwnerValue(tid), __ATOMIC_RELAXED);
-  ++cs->RecursionCount;
+// Only the owner stores its own id, and clears it before it gives the mutex
+// back, so a thread that reads its own id there holds the section.
+bool OwnedBy(LPCRITICAL_SECTION cs, HANDLE self) { return __atomic_load_n(&cs->OwningThread, __ATOMIC_RELAXED) == self; }
+
+void Entered(LPCRITICAL_SECTION cs, HANDLE self) {
+  __atomic_store_n(&cs->OwningThread, self, __ATOMIC_RELAXED);
+  cs->RecursionCount = 1;
 }
 }  // namespace
 
@@ -555,26 +589,33 @@ DWORD SetCriticalSectionSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dw
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = qvplat::sync::CurrentThreadId();
-  LockOf(lpCriticalSection)->mutex.lock();
-  Entered(lpCriticalSection, tid);
+  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
+  if (OwnedBy(lpCriticalSection, self)) {
+    ++lpCriticalSection->RecursionCount;
+    return;
+  }
+  LockOf(lpCriticalSection)->lock();
+  Entered(lpCriticalSection, self);
 }
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
-  DWORD tid = qvplat::sync::CurrentThreadId();
-  if (!LockOf(lpCriticalSection)->mutex.try_lock()) return FALSE;
-  Entered(lpCriticalSection, tid);
+  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
+  if (OwnedBy(lpCriticalSection, self)) {
+    ++lpCriticalSection->RecursionCount;
+    return TRUE;
+  }
+  if (!LockOf(lpCriticalSection)->try_lock()) return FALSE;
+  Entered(lpCriticalSection, self);
   return TRUE;
 }
 
 void LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {
   // Leaving a critical section that the thread does not own is a fault of
   // the caller; it is ignored rather than corrupting the lock.
-  const HANDLE self = OwnerValue(qvplat::sync::CurrentThreadId());
-  if (__atomic_load_n(&lpCriticalSection->OwningThread, __ATOMIC_RELAXED) != self) return;
-  if (--lpCriticalSection->RecursionCount == 0)
-    __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELAXED);
-  LockOf(lpCriticalSection)->mutex.unlock();
+  if (!OwnedBy(lpCriticalSection, OwnerValue(qvplat::sync::CurrentThreadId()))) return;
+  if (--lpCriticalSection->RecursionCount != 0) return;
+  __atomic_store_n(&lpCriticalSection->OwningThread, nullptr, __ATOMIC_RELAXED);
+  LockOf(lpCriticalSection)->unlock();
 }
 
 void DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection) {

@@ -206,6 +206,12 @@ struct Store {
   KeyPath walk;            // the path the call was given
   KeyPath rootWalk;        // the path of HKEY_CURRENT_USER or HKEY_CLASSES_ROOT
   std::u16string valueKey; // a value's name in the cache
+  // The outermost write of this process: whether everything it did was
+  // setting or deleting values (no key made, deleted or renamed), and
+  // those values' names in the cache. Such a write leaves the rest of what
+  // is kept true, so its commit keeps it when nobody committed since.
+  bool valuesOnly = false;
+  std::vector<std::u16string> writtenValues;
 };
 
 Store& TheStore() {
@@ -681,6 +687,8 @@ int BeginWrite(Store& s) {
       LeaveWriterQueue(s);
       throw;
     }
+    s.valuesOnly = true;
+    s.writtenValues.clear();
   } else
     Exec(s.db, ("SAVEPOINT w" + std::to_string(level)).c_str());
   s.depth = level;
@@ -693,25 +701,46 @@ int BeginWrite(Store& s) {
 // commit, so no process keeps what it learnt before the commit once the
 // commit is done. A writer that dies before its commit only leaves the word
 // ahead of the database, and then nothing is kept until the next commit.
-void StampGeneration(Store& s) {
-  if (!s.changes) return;
+// Returns whether the database and the shared word both held `kept` before
+// (no commit of anyone came between that state and this write).
+bool StampGeneration(Store& s, long long kept, long long* next) {
+  *next = -1;
+  if (!s.changes) return false;
   long long stored = 0;
   {
     Stmt st(s, "SELECT generation FROM changes WHERE id = 1");
     if (st.Step()) stored = st.ColInt(0);
   }
-  long long next = stored + 1;
-  if (s.generation) next = std::max(std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire), stored) + 1;
-  Stmt(s, "INSERT OR REPLACE INTO changes(id, generation) VALUES(1, ?1)").Int(1, next).Run();
-  if (s.generation) std::atomic_ref<long long>(*s.generation).store(next, std::memory_order_seq_cst);
+  long long word = stored;
+  if (s.generation) word = std::atomic_ref<long long>(*s.generation).load(std::memory_order_acquire);
+  *next = std::max(word, stored) + 1;
+  Stmt(s, "INSERT OR REPLACE INTO changes(id, generation) VALUES(1, ?1)").Int(1, *next).Run();
+  if (s.generation) std::atomic_ref<long long>(*s.generation).store(*next, std::memory_order_seq_cst);
+  return kept >= 0 && stored == kept && word == kept;
+}
+
+// After a commit of this process that only set or deleted values on the
+// state that was kept: what was kept of those values goes, the rest now
+// describes the new generation.
+void KeepThroughOwnCommit(Store& s, long long generation) {
+  for (const std::u16string& entry : s.writtenValues) {
+    auto it = s.values.find(entry);
+    if (it == s.values.end()) continue;
+    s.valueBytes -= it->second.data.size();
+    s.values.erase(it);
+  }
+  s.tag = generation;
 }
 
 void CommitWrite(Store& s, int level) {
   if (level == 1) {
-    ForgetCaches(s);
-    StampGeneration(s);
+    const long long kept = s.valuesOnly && s.generation ? s.tag : -1;
+    long long next = -1;
+    const bool carry = StampGeneration(s, kept, &next);
+    if (!carry) ForgetCaches(s);
     Do(s, "COMMIT");
     LeaveWriterQueue(s);
+    if (carry) KeepThroughOwnCommit(s, next);
   } else
     Exec(s.db, ("RELEASE w" + std::to_string(level)).c_str());
   s.depth = level - 1;
@@ -731,9 +760,21 @@ void RollbackWrite(Store& s, int level) noexcept {
   s.depth = level - 1;
 }
 
+// A write call's transaction. `value` names in the cache the one value a
+// call sets or deletes; a write without it may change keys.
 class WriteScope {
  public:
-  explicit WriteScope(Store& s) : s_(s), level_(BeginWrite(s)), connection_(s.connection) {}
+  explicit WriteScope(Store& s, const std::u16string* value = nullptr)
+      : s_(s), level_(BeginWrite(s)), connection_(s.connection) {
+    try {
+      if (value != nullptr && s.writtenValues.size() < kMaxCachedEntries)
+        s.writtenValues.push_back(*value);
+      else
+        s.valuesOnly = false;
+    } catch (...) {
+      s.valuesOnly = false;
+    }
+  }
   ~WriteScope() {
     if (!done_ && connection_ == s_.connection) RollbackWrite(s_, level_);
   }
@@ -861,26 +902,45 @@ void FoldPath(KeyPath& path) {
 
 // Splits a relative key path. Runs of backslashes count as one and a
 // trailing one is allowed; a leading one is a bad path, as for the platform.
+// One pass writes the components, each closed by a backslash, and their
+// folded form.
 KeyPath& ParsePath(LPCWSTR text, KeyPath& path) {
-  path.name.clear();
   path.whole = false;
-  if (text && *text) {
-    if (text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
-    const std::u16string_view all(text, Length(text));
-    path.name.reserve(all.size() + 1);
-    size_t at = 0;
-    while (at < all.size()) {
-      size_t end = all.find(u'\\', at);
-      if (end == std::u16string_view::npos) end = all.size();
-      if (end > at) {
-        if (end - at > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
-        path.name.append(all.substr(at, end - at));
-        path.name.push_back(u'\\');
+  const size_t length = Length(text);
+  if (length && text[0] == u'\\') Fail(ERROR_BAD_PATHNAME);
+  // At most every unit and a closing backslash.
+  path.name.resize(length + 1);
+  path.key.resize(kIdUnits + length + 1);
+  char16_t* name = path.name.data();
+  char16_t* folded = path.key.data() + kIdUnits;
+  size_t n = 0, component = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char16_t c = text[i];
+    if (c == u'\\') {
+      if (component) {
+        name[n] = folded[n] = u'\\';
+        ++n;
+        component = 0;
       }
-      at = end + 1;
+      continue;
     }
+    if (++component > kMaxKeyNameChars) Fail(ERROR_INVALID_PARAMETER);
+    name[n] = c;
+    if (c < 0x80) {
+      folded[n] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    } else {
+      folded[n] = c;
+      FoldRegistryUnits(folded + n, 1);
+    }
+    ++n;
   }
-  FoldPath(path);
+  if (component) {
+    name[n] = folded[n] = u'\\';
+    ++n;
+  }
+  path.name.resize(n);
+  path.key.resize(kIdUnits + n);
+  std::fill_n(path.key.data(), kIdUnits, u'\0');
   return path;
 }
 
@@ -1117,6 +1177,14 @@ struct Value {
   DWORD type = REG_NONE;
   std::string data;
 };
+
+// A value's name in the cache: the id of its key, then its folded name.
+std::u16string ValueEntry(Id key, std::u16string_view folded) {
+  std::u16string entry(kIdUnits, u'\0');
+  std::memcpy(entry.data(), &key, sizeof(Id));
+  entry += folded;
+  return entry;
+}
 
 // Reads a value of a key and checks the key, from what is kept or in one
 // statement, which needs no transaction of its own. Calls use(type, bytes,
@@ -1725,7 +1793,8 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD /*Reserved*/, DWORD
     KeyRef key = Resolve(s, hKey);
     Require(key, KEY_SET_VALUE);
     const std::u16string folded = FoldRegistryName(name);
-    WriteScope write(s);
+    const std::u16string entry = ValueEntry(key.id, folded);
+    WriteScope write(s, &entry);
     RequireKey(s, key);
     // An existing value keeps its place in the enumeration and its name.
     Stmt update(s, "UPDATE vals SET type = ?3, data = ?4 WHERE key = ?1 AND fold = ?2");
@@ -1750,7 +1819,8 @@ LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     KeyRef key = Resolve(s, hKey);
     Require(key, KEY_SET_VALUE);
     const std::u16string folded = FoldRegistryName(ValueName(lpValueName));
-    WriteScope write(s);
+    const std::u16string entry = ValueEntry(key.id, folded);
+    WriteScope write(s, &entry);
     RequireKey(s, key);
     Stmt(s, "DELETE FROM vals WHERE key = ?1 AND fold = ?2").Int(1, key.id).Name(2, folded).Run();
     if (sqlite3_changes(s.db) == 0) Fail(ERROR_FILE_NOT_FOUND);

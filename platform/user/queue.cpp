@@ -127,8 +127,10 @@ HWND FirstToPaint(const Window& w, HWND filter, std::thread::id thread) {
 HWND WindowToPaint(HWND filter) {
   std::lock_guard<TableMutex> guard(TableLock());
   const std::thread::id thread = std::this_thread::get_id();
-  for (const WindowPtr& top : TopLevelWindows()) {
-    if (HWND found = FirstToPaint(*top, filter, thread)) return found;
+  for (HWND top : TopLevelLocked()) {
+    if (const Window* w = FindLocked(top)) {
+      if (HWND found = FirstToPaint(*w, filter, thread)) return found;
+    }
   }
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/holder_mutex.h"
 #include "platform/winuser.h"
 #include "platform/winwindow.h"
 
@@ -86,46 +87,8 @@ struct Window {
 using WindowPtr = std::shared_ptr<Window>;
 
 // The lock of the window table, taken again by the thread that holds it
-// (a walk that looks windows up, a look-up inside a locked change). Taken
-// many times a message, mostly by a thread that holds it already: that
-// costs a compare and a count here, with no atomic exchange, while the
-// first taking is a plain mutex's.
-class TableMutex {
- public:
-  void lock() {
-    const std::thread::id me = std::this_thread::get_id();
-    // Only this thread stores its own id, so reading it back means it holds
-    // the lock; another thread's store is never this thread's id.
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      ++depth_;
-      return;
-    }
-    mutex_.lock();
-    owner_.store(me, std::memory_order_relaxed);
-    depth_ = 1;
-  }
-  bool try_lock() {
-    const std::thread::id me = std::this_thread::get_id();
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      ++depth_;
-      return true;
-    }
-    if (!mutex_.try_lock()) return false;
-    owner_.store(me, std::memory_order_relaxed);
-    depth_ = 1;
-    return true;
-  }
-  void unlock() {
-    if (--depth_ != 0) return;
-    owner_.store(std::thread::id(), std::memory_order_relaxed);
-    mutex_.unlock();
-  }
-
- private:
-  std::mutex mutex_;
-  std::atomic<std::thread::id> owner_{};
-  unsigned depth_ = 0;  // read and written by the holder only
-};
+// (a walk that looks windows up, a look-up inside a locked change).
+using TableMutex = qvplat::HolderMutex;
 
 // The lock of the window table. Procedures are never called with it held.
 TableMutex& TableLock();
@@ -154,6 +117,8 @@ struct DrawArea {
 };
 bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out);
 std::vector<WindowPtr> TopLevelWindows();
+// With the table's lock held: the top-level windows' handles, the first on top.
+const std::vector<HWND>& TopLevelLocked();
 // Descendants of a window in tree order (the window itself excluded).
 std::vector<HWND> Descendants(HWND hwnd);
 

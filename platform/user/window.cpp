@@ -418,6 +418,8 @@ WindowPtr Find(HWND hwnd) {
   return w;
 }
 
+const std::vector<HWND>& TopLevelLocked() { return TheTable().topLevel; }
+
 std::vector<WindowPtr> TopLevelWindows() {
   WindowTable& t = TheTable();
   std::lock_guard<TableMutex> guard(t.lock);

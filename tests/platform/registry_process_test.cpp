@@ -467,4 +467,60 @@ TEST_F(RegistryProcessTest, KeysKnownHereFollowThisProcesssTransactions) {
   EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\Leaf"), 6u);
 }
 
+// This process's own value writes keep what it learnt of the other keys and
+// values: what it wrote reads anew, and so does whatever another process
+// committed before or between those writes.
+TEST_F(RegistryProcessTest, WhatIsKnownHereFollowsThisProcesssOwnValueWrites) {
+  ASSERT_EQ(CreateWithValue(u"SOFTWARE\\Own\\A", 1), ERROR_SUCCESS);
+  ASSERT_EQ(CreateWithValue(u"SOFTWARE\\Own\\B", 2), ERROR_SUCCESS);
+  Peer peer({
+      [] { return CreateWithValue(u"SOFTWARE\\Own\\B", 20); },
+      [] { return CreateWithValue(u"SOFTWARE\\Own\\New", 30); },
+  });
+  ASSERT_TRUE(peer.Started());
+  HKEY a = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\A", 0, KEY_ALL_ACCESS, &a), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(a, u"v"), 1u);
+  EXPECT_EQ(GetDword(a, u"w"), 0xFFFFFFFFu);
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\B"), 2u);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\New"), ERROR_FILE_NOT_FOUND);
+
+  // Written here, one name in another case: those values anew, the rest as before.
+  ASSERT_EQ(SetDword(a, u"V", 3), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(a, u"w", 4), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(a, u"v"), 3u);
+  EXPECT_EQ(GetDword(a, u"w"), 4u);
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\A"), 3u);
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\B"), 2u);
+  ASSERT_EQ(RegDeleteValueW(a, u"W"), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(a, u"w"), 0xFFFFFFFFu);
+
+  // Another process's commit between what was learnt here and a write here.
+  ASSERT_EQ(peer.Run(0), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(a, u"v", 5), ERROR_SUCCESS);
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\B"), 20u);
+  ASSERT_EQ(peer.Run(1), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(a, u"v", 6), ERROR_SUCCESS);
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\New"), ERROR_SUCCESS);
+  EXPECT_EQ(GetDword(a, u"v"), 6u);
+
+  // A transaction that writes a value and makes a key, and one rolled back.
+  EXPECT_EQ(OpenAndClose(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Own\\Later"), ERROR_FILE_NOT_FOUND);
+  {
+    qvplat::RegistryTransaction tx;
+    ASSERT_EQ(SetDword(a, u"v", 7), ERROR_SUCCESS);
+    ASSERT_EQ(CreateWithValue(u"SOFTWARE\\Own\\Later", 8), ERROR_SUCCESS);
+    ASSERT_EQ(tx.Commit(), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(GetValueAt(u"SOFTWARE\\Own\\Later"), 8u);
+  EXPECT_EQ(GetDword(a, u"v"), 7u);
+  {
+    qvplat::RegistryTransaction tx;
+    ASSERT_EQ(SetDword(a, u"v", 9), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(GetDword(a, u"v"), 7u);
+  RegCloseKey(a);
+  EXPECT_EQ(peer.Stop(), 0);
+}
+
 }  // namespace

@@ -90,7 +90,11 @@ TEST_F(SyncTest, CriticalSectionSerialisesThreads) {
     threads.emplace_back([&] {
       for (int i = 0; i < 20000; ++i) {
         EnterCriticalSection(&cs);
-        ++counter;
+        // The owner enters again, also by trying, while the others wait.
+        if (TryEnterCriticalSection(&cs)) {
+          ++counter;
+          LeaveCriticalSection(&cs);
+        }
         LeaveCriticalSection(&cs);
         EnterCriticalSection(&zeroFilled);
         ++zeroCounter;

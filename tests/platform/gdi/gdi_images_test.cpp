@@ -2,7 +2,9 @@
 // image lists.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gditest.h"
 #include "platform/internal.h"
@@ -54,6 +56,67 @@ TEST_F(GdiImagesTest, BitmapResourcesLoadAsScreenBitmaps) {
   DeleteObject(section);
   EXPECT_EQ(LoadBitmapW(module_, MAKEINTRESOURCEW(11)), nullptr);
   EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCEW(10), 99, 0, 0, 0), nullptr);
+}
+
+// A .bmp file of `bpp` (1 or 4) bits a pixel, `w` x `h`, bottom-up, its
+// pixel (x, y) the palette's index (x + 2 * y) mod the palette's size.
+std::string PaletteBmp(int bpp, int w, int h, const std::vector<RGBQUAD>& palette) {
+  const int stride = ((w * bpp + 31) / 32) * 4;
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof(ih);
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = static_cast<WORD>(bpp);
+  ih.biClrUsed = static_cast<DWORD>(palette.size());
+  std::string bits(static_cast<size_t>(stride * h), '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int index = (x + 2 * y) % static_cast<int>(palette.size());
+      char& byte = bits[static_cast<size_t>((h - 1 - y) * stride + x * bpp / 8)];
+      byte = static_cast<char>(byte | (index << (8 - bpp - (x * bpp) % 8)));
+    }
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = static_cast<DWORD>(sizeof(fh) + sizeof(ih) + palette.size() * sizeof(RGBQUAD));
+  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
+  std::string file(reinterpret_cast<const char*>(&fh), sizeof(fh));
+  file.append(reinterpret_cast<const char*>(&ih), sizeof(ih));
+  file.append(reinterpret_cast<const char*>(palette.data()), palette.size() * sizeof(RGBQUAD));
+  return file + bits;
+}
+
+TEST_F(GdiImagesTest, PaletteBitmapsTakeTheScreensFormatPixelByPixel) {
+  const std::vector<RGBQUAD> palette = {{0, 0, 255, 0},   {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0},
+                                        {10, 20, 30, 0}, {0, 0, 0, 0},   {90, 0, 90, 0}};
+  for (int bpp : {1, 4}) {
+    // A two-colour bitmap stays monochrome: its palette in the other order.
+    const std::vector<RGBQUAD> used =
+        bpp == 1 ? std::vector<RGBQUAD>{{255, 255, 255, 0}, {0, 0, 0, 0}} : palette;
+    const std::u16string name = u"C:\\palette" + std::u16string(1, static_cast<char16_t>(u'0' + bpp)) + u".bmp";
+    {
+      std::ofstream out(qvplat::HostPath(name), std::ios::binary);
+      out << PaletteBmp(bpp, 5, 3, used);
+    }
+    // As it is and stretched to twice its size.
+    for (int scale : {1, 2}) {
+      HANDLE b = LoadImageW(nullptr, name.c_str(), IMAGE_BITMAP, 5 * scale, 3 * scale, LR_LOADFROMFILE);
+      ASSERT_NE(b, nullptr) << bpp << " " << GetLastError();
+      BITMAP bm{};
+      GetObjectW(b, sizeof(bm), &bm);
+      EXPECT_EQ(bm.bmBitsPixel, bpp == 1 ? 1 : 32);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HGDIOBJ old = SelectObject(dc, b);
+      for (int y = 0; y < 3 * scale; ++y)
+        for (int x = 0; x < 5 * scale; ++x) {
+          const RGBQUAD& q = used[static_cast<size_t>((x / scale + 2 * (y / scale)) % static_cast<int>(used.size()))];
+          EXPECT_EQ(GetPixel(dc, x, y), RGB(q.rgbRed, q.rgbGreen, q.rgbBlue)) << bpp << " " << x << "," << y;
+        }
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      DeleteObject(b);
+    }
+  }
 }
 
 TEST_F(GdiImagesTest, IconsKeepTheirMasks) {

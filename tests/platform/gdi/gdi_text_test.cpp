@@ -83,6 +83,44 @@ TEST_F(GdiTextTest, EightPointDialogFontMeasuresSixByThirteen) {
   DeleteDC(plain);
 }
 
+// More fonts than a thread keeps at hand, asked for in turns: each measures
+// as it did alone. A face name that fills its field without an end is read
+// no further than the field.
+TEST_F(GdiTextTest, FontsTakingTurnsMeasureAsEachDoesAlone) {
+  std::vector<LOGFONTW> requests = {DialogFont(8), DialogFont(10), DialogFont(14, u"Arial"), DialogFont(9, u"Courier New"),
+                                    DialogFont(12), DialogFont(8, u"Times New Roman")};
+  requests[4].lfWeight = FW_BOLD;
+  LOGFONTW unended = DialogFont(11);
+  for (WCHAR& c : unended.lfFaceName) c = u'G';
+  requests.push_back(unended);
+  std::vector<HFONT> fonts;
+  std::vector<SIZE> alone;
+  for (const LOGFONTW& lf : requests) {
+    fonts.push_back(CreateFontIndirectW(&lf));
+    ASSERT_NE(fonts.back(), nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, fonts.back());
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, u"Paper Size:", 11, &size));
+    alone.push_back(size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  EXPECT_NE(alone[0].cy, alone[2].cy);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      const size_t at = (i * 5 + round) % fonts.size();
+      HGDIOBJ old = SelectObject(dc_, fonts[at]);
+      SIZE size{};
+      ASSERT_TRUE(GetTextExtentPoint32W(dc_, u"Paper Size:", 11, &size));
+      EXPECT_EQ(size.cx, alone[at].cx) << at;
+      EXPECT_EQ(size.cy, alone[at].cy) << at;
+      SelectObject(dc_, old);
+    }
+  }
+  for (HFONT font : fonts) DeleteObject(font);
+}
+
 TEST_F(GdiTextTest, AControlsLineHeightWithoutADcIsTheWindowDcsTextMetrics) {
   // The controls' layouts ask for their font's line height without making
   // a DC: it must be what GetTextMetricsW gives in a window's DC with the
