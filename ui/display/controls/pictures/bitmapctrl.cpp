@@ -42,12 +42,8 @@ CBitmapCtrl::CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, c
 
 CBitmapCtrl::~CBitmapCtrl() {
   m_subclass.Restore();
-  if (m_backgroundDc != nullptr) {
-    SelectObject(m_backgroundDc, m_backgroundOld);
-    DeleteDC(m_backgroundDc);
-  }
-  if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
-  FreeComposition();
+  m_background.Free();
+  m_composition.Free();
   for (Prepared& prepared : m_prepared) FreeBitmapInfo(prepared.info);
   ClearLayers();
 }
@@ -272,33 +268,34 @@ void CBitmapCtrl::Paint(HDC dc, const std::vector<BitmapLayer>& layers) {
 
 HDC CBitmapCtrl::CompositionDc(HDC dc, int32_t width, int32_t height) {
   const int depth = GetDeviceCaps(dc, BITSPIXEL);
-  if (m_compositionDc != nullptr && m_compositionWidth == width && m_compositionHeight == height &&
-      m_compositionDepth == depth)
-    return m_compositionDc;
-  FreeComposition();
-  m_compositionDc = CreateCompatibleDC(dc);
-  m_compositionBitmap = m_compositionDc != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
-  m_compositionOld = m_compositionBitmap != nullptr ? SelectObject(m_compositionDc, m_compositionBitmap) : nullptr;
-  if (m_compositionOld == nullptr) {
-    FreeComposition();
-    return nullptr;
-  }
-  m_compositionWidth = width;
-  m_compositionHeight = height;
-  m_compositionDepth = depth;
-  return m_compositionDc;
+  if (m_composition.dc != nullptr && m_composition.width == width && m_composition.height == height &&
+      m_composition.depth == depth)
+    return m_composition.dc;
+  return m_composition.Make(dc, width, height) ? m_composition.dc : nullptr;
 }
 
-void CBitmapCtrl::FreeComposition() {
-  if (m_compositionDc != nullptr) {
-    if (m_compositionOld != nullptr) SelectObject(m_compositionDc, m_compositionOld);
-    DeleteDC(m_compositionDc);
+bool CBitmapCtrl::Surface::Make(HDC like, int32_t w, int32_t h) {
+  Free();
+  dc = CreateCompatibleDC(like);
+  bitmap = dc != nullptr ? CreateCompatibleBitmap(like, w, h) : nullptr;
+  old = bitmap != nullptr ? SelectObject(dc, bitmap) : nullptr;
+  if (old == nullptr) {
+    Free();
+    return false;
   }
-  if (m_compositionBitmap != nullptr) DeleteObject(m_compositionBitmap);
-  m_compositionDc = nullptr;
-  m_compositionBitmap = nullptr;
-  m_compositionOld = nullptr;
-  m_compositionWidth = m_compositionHeight = m_compositionDepth = 0;
+  width = w;
+  height = h;
+  depth = GetDeviceCaps(like, BITSPIXEL);
+  return true;
+}
+
+void CBitmapCtrl::Surface::Free() {
+  if (dc != nullptr) {
+    if (old != nullptr) SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  *this = Surface{};
 }
 
 HBITMAP CBitmapCtrl::LoadImage(HMODULE module, int32_t imageId) {
@@ -365,32 +362,14 @@ bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
   auto capture = [&](int32_t w, int32_t h) {
     HDC window = GetDC(m_controlWindow);
     if (window == nullptr) return false;
-    if (m_backgroundDc != nullptr) {
-      SelectObject(m_backgroundDc, m_backgroundOld);
-      DeleteDC(m_backgroundDc);
-      m_backgroundDc = nullptr;
-    }
-    if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
-    m_backgroundDc = CreateCompatibleDC(window);
-    m_backgroundBitmap = m_backgroundDc != nullptr ? CreateCompatibleBitmap(window, w, h) : nullptr;
-    m_backgroundOld = m_backgroundBitmap != nullptr ? SelectObject(m_backgroundDc, m_backgroundBitmap) : nullptr;
-    if (m_backgroundOld == nullptr) {
-      if (m_backgroundDc != nullptr) DeleteDC(m_backgroundDc);
-      if (m_backgroundBitmap != nullptr) DeleteObject(m_backgroundBitmap);
-      m_backgroundDc = nullptr;
-      m_backgroundBitmap = nullptr;
-      ReleaseDC(m_controlWindow, window);
-      return false;
-    }
-    m_backgroundWidth = w;
-    m_backgroundHeight = h;
-    BitBlt(m_backgroundDc, 0, 0, w, h, window, 0, 0, SRCCOPY);
+    const bool made = m_background.Make(window, w, h);
+    if (made) BitBlt(m_background.dc, 0, 0, w, h, window, 0, 0, SRCCOPY);
     ReleaseDC(m_controlWindow, window);
-    return true;
+    return made;
   };
   bool ok = true;
   if (IsMixedImage()) {
-    if (m_backgroundDc == nullptr) {
+    if (m_background.dc == nullptr) {
       RECT client{};
       GetClientRect(m_controlWindow, &client);
       ok = capture(std::max<int32_t>(client.right, width), std::max<int32_t>(client.bottom, height));
@@ -399,11 +378,11 @@ bool CBitmapCtrl::DrawToCache(HDC target, int32_t width, int32_t height) {
     RECT r{};
     GetClientRectInParent(r);
     const int32_t rw = r.right - r.left, rh = r.bottom - r.top;
-    const bool fits = m_backgroundDc != nullptr && m_backgroundWidth >= width && m_backgroundHeight >= height &&
+    const bool fits = m_background.dc != nullptr && m_background.width >= width && m_background.height >= height &&
                       rw >= width && rh >= height;
     if (!fits) ok = capture(std::max(rw, width), std::max(rh, height));
   }
-  if (ok) ok = BitBlt(target, 0, 0, width, height, m_backgroundDc, 0, 0, SRCCOPY) != FALSE;
+  if (ok) ok = BitBlt(target, 0, 0, width, height, m_background.dc, 0, 0, SRCCOPY) != FALSE;
   return ok;
 }
 

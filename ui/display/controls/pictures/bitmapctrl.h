@@ -122,12 +122,25 @@ class CBitmapCtrl : public CCtrlBase {
   // when they cannot be made (the paint stretches then).
   const BitmapImageInfo* EnlargedPicture(const BitmapImageInfo& prepared, int32_t width, int32_t height);
   static void FreeEnlarged(BitmapImageInfo& info);
+  // A memory DC with a bitmap of its own selected, compatible with the DC
+  // it was made for.
+  struct Surface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int depth = 0;
+    // A fresh surface `width` x `height` like `like`; false (and nothing
+    // held) when it cannot be made.
+    bool Make(HDC like, int32_t width, int32_t height);
+    void Free();
+  };
   // The memory DC a paint puts the picture together in, `width` x `height`
   // and compatible with `dc`: kept from paint to paint (a fresh bitmap
   // cleared for every paint was a third of its cost) and made again for
   // another size or colour depth. Null when it cannot be made.
   HDC CompositionDc(HDC dc, int32_t width, int32_t height);
-  void FreeComposition();
 
   struct Prepared {
     HMODULE module = nullptr;
@@ -139,17 +152,8 @@ class CBitmapCtrl : public CCtrlBase {
   std::vector<BitmapLayer> m_layers;
   double m_scaleX = 1.0;
   double m_scaleY = 1.0;
-  HDC m_backgroundDc = nullptr;
-  HBITMAP m_backgroundBitmap = nullptr;
-  HGDIOBJ m_backgroundOld = nullptr;
-  int32_t m_backgroundWidth = 0;
-  int32_t m_backgroundHeight = 0;
-  HDC m_compositionDc = nullptr;
-  HBITMAP m_compositionBitmap = nullptr;
-  HGDIOBJ m_compositionOld = nullptr;
-  int32_t m_compositionWidth = 0;
-  int32_t m_compositionHeight = 0;
-  int m_compositionDepth = 0;
+  Surface m_background;
+  Surface m_composition;
   CCtrlSubclass m_subclass;
   int32_t m_pictureWidth = 0;
   int32_t m_pictureHeight = 0;
