@@ -1178,11 +1178,17 @@ struct Value {
   std::string data;
 };
 
-// A value's name in the cache: the id of its key, then its folded name.
-std::u16string ValueEntry(Id key, std::u16string_view folded) {
-  std::u16string entry(kIdUnits, u'\0');
+// A value's name in the cache: the id of its key, then its folded name
+// (`name` as given: the caller folds it or gives it folded).
+void SetValueEntry(std::u16string& entry, Id key, std::u16string_view name) {
+  entry.assign(kIdUnits + name.size(), u'\0');
   std::memcpy(entry.data(), &key, sizeof(Id));
-  entry += folded;
+  if (!name.empty()) std::memcpy(entry.data() + kIdUnits, name.data(), name.size() * sizeof(char16_t));
+}
+
+std::u16string ValueEntry(Id key, std::u16string_view folded) {
+  std::u16string entry;
+  SetValueEntry(entry, key, folded);
   return entry;
 }
 
@@ -1194,11 +1200,8 @@ std::u16string ValueEntry(Id key, std::u16string_view folded) {
 template <class F>
 bool WithValue(Store& s, Id key, Id serial, LPCWSTR name, F&& use) {
   const size_t length = Length(name);
-  // The id of the key, then the folded name: the value's name in the cache.
   std::u16string& entry = s.valueKey;
-  entry.assign(kIdUnits + length, u'\0');
-  std::memcpy(entry.data(), &key, sizeof(Id));
-  if (length) std::memcpy(entry.data() + kIdUnits, name, length * sizeof(char16_t));
+  SetValueEntry(entry, key, std::u16string_view(name ? name : u"", length));
   FoldRegistryUnits(entry.data() + kIdUnits, length);
   if (CachesCurrent(s)) {
     auto known = s.alive.find(key);
