@@ -41,6 +41,12 @@ bool IsAsciiJclText(std::string_view text) {
   return true;
 }
 
+bool IsAsciiJclText(const WString& text) {
+  for (WCHAR c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 template <typename Text>
 Text SanitizeAnyPjlText(Text text) {
   for (auto& c : text) {
@@ -179,9 +185,7 @@ bool CJclItem::CheckText(uint16_t id, WString& text, int& reason) const {
   // Text in ASCII alone (the common case: user, document and host names)
   // is the same in every ANSI code page and in UTF-8: up to its first NUL
   // it converts to itself, with no default character used.
-  bool ascii = true;
-  for (WCHAR c : text) ascii = ascii && c < 0x80;
-  if (ascii) {
+  if (IsAsciiJclText(text)) {
     std::string& narrow = scratch_->text;
     narrow.assign(text.begin(), std::find(text.begin(), text.end(), WCH('\0')));
     if (!CheckStringLimits(narrow, limit->flags, limit->minimum, limit->maximum, reason)) return false;
@@ -278,9 +282,7 @@ void CJclItem::NarrowFrom(std::string& out, size_t start) const {
 
 void CJclItem::AppendWidened(std::string& out, const WString& value) const {
   const bool utf8 = IsUtf8Supported();
-  bool ascii = true;
-  for (WCHAR c : value) ascii = ascii && c < 0x80;
-  if (ascii)
+  if (IsAsciiJclText(value))
     out.append(value.begin(), value.end());
   else
     out += utf8 ? WideToUtf8(value) : WideToAnsi(value);
