@@ -25,27 +25,41 @@ bool CDspInfo_Select::SetFeature(const std::string& feature) {
   return bound || rebuilt;
 }
 
+namespace {
+
+// Calls visit(keyword, display name) for each option of the manager's
+// array of `feature`, in order, while it answers true; false when the
+// manager has no array for it. A name without a display name has an empty
+// one.
+template <class Visit>
+bool VisitListedOptions(CDeviceModelMgr& manager, const std::string& feature, Visit&& visit) {
+  const char** names = nullptr;
+  DWORD count = 0;
+  if (manager.GetOptionArray(feature.c_str(), &names, &count, 0) != S_OK) return false;
+  for (DWORD i = 0; names != nullptr && i < count; ++i) {
+    if (names[i] == nullptr) continue;
+    const WCHAR* display = nullptr;
+    if (manager.GetOptionDisplayName(feature.c_str(), names[i], &display) != S_OK || display == nullptr)
+      display = WSTR("");
+    if (!visit(names[i], display)) break;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CDspInfo_Select::CollectOptions(std::vector<OptionEntry>& options) {
   if (m_dataMgr == nullptr) return false;
   // The plug-in's own data manager forwards to the manager, whose arrays
   // are read in place: the names were copied into a list first, each name
   // again into its entry.
-  if (CDeviceModelMgr* manager = ForwardedModelMgr(m_dataMgr)) {
-    const char** names = nullptr;
-    DWORD count = 0;
-    if (manager->GetOptionArray(m_feature.c_str(), &names, &count, 0) != S_OK) return false;
-    if (names == nullptr) return true;
-    options.reserve(options.size() + count);
-    for (DWORD i = 0; i < count; ++i) {
-      if (names[i] == nullptr) continue;
+  if (CDeviceModelMgr* manager = ForwardedModelMgr(m_dataMgr))
+    return VisitListedOptions(*manager, m_feature, [&](const char* keyword, const WCHAR* display) {
       OptionEntry& entry = options.emplace_back();
-      entry.keyword = names[i];
-      const WCHAR* display = nullptr;
-      if (manager->GetOptionDisplayName(m_feature.c_str(), names[i], &display) == S_OK && display != nullptr)
-        entry.displayName = display;
-    }
-    return true;
-  }
+      entry.keyword = keyword;
+      entry.displayName = display;
+      return true;
+    });
   std::vector<std::string> names;
   if (FAILED(m_dataMgr->GetOptionNames(m_feature, names, 0))) return false;
   for (std::string& name : names) {
@@ -60,22 +74,18 @@ bool CDspInfo_Select::CollectOptions(std::vector<OptionEntry>& options) {
 bool CDspInfo_Select::ListedOptionsMatch() {
   // Only the list this class collects itself is the manager's list as it
   // stands; an adapter that collects its own is compared by collecting.
-  if (m_dataMgr == nullptr || typeid(*this) != typeid(CDspInfo_Select)) return false;
-  auto* manager = dynamic_cast<CDeviceModelMgr*>(m_dataMgr->GetDeviceModelMgr());
-  const char** names = nullptr;
-  DWORD count = 0;
-  if (manager == nullptr || manager->GetOptionArray(m_feature.c_str(), &names, &count, 0) != S_OK) return false;
+  if (typeid(*this) != typeid(CDspInfo_Select)) return false;
+  CDeviceModelMgr* manager = ForwardedModelMgr(m_dataMgr);
+  if (manager == nullptr) return false;
   size_t at = 0;
-  for (DWORD i = 0; names != nullptr && i < count; ++i) {
-    if (names[i] == nullptr) continue;
-    if (at >= m_options.size() || m_options[at].keyword != names[i]) return false;
-    const WCHAR* display = nullptr;
-    if (manager->GetOptionDisplayName(m_feature.c_str(), names[i], &display) != S_OK || display == nullptr)
-      display = WSTR("");
-    if (m_options[at].displayName != display) return false;
-    ++at;
-  }
-  return at == m_options.size();
+  bool same = true;
+  if (!VisitListedOptions(*manager, m_feature, [&](const char* keyword, const WCHAR* display) {
+        same = at < m_options.size() && m_options[at].keyword == keyword && m_options[at].displayName == display;
+        ++at;
+        return same;
+      }))
+    return false;
+  return same && at == m_options.size();
 }
 
 bool CDspInfo_Select::RebuildOptions() {
