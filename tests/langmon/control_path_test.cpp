@@ -4,8 +4,10 @@
 // control code 7 writing the job's last bytes again while the device
 // refuses them; over a scripted port monitor and against the virtual
 // printer on a USB port.
+#include <chrono>
 #include <cstring>
 #include <regex>
+#include <thread>
 
 #include "langmon/lmport.h"
 #include "platform/internal.h"
@@ -202,6 +204,11 @@ class DeviceControlPathTest : public UsbMonitoredPortTest {
         break;
       }
       offset += written;
+      // A write that took nothing (the header waits on the poller's first
+      // answer) is tried again as the spooler does, after a moment of real
+      // time: on the test clock the monitor's own waits pass at once, and
+      // a loaded machine may not have run the poller yet.
+      if (written == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (offset < data.size()) ADD_FAILURE() << "written " << offset << " state " << std::hex << Port()->state;
     return id;
