@@ -178,18 +178,28 @@ class SdlDisplay final : public WindowDisplay {
       if (w->destroying || !IsWindowVisible(w->handle)) continue;
       tops.push_back(w->handle);
     }
+    std::vector<SDL_Window*> gone;
     for (auto it = shown_.begin(); it != shown_.end();) {
       if (std::find(tops.begin(), tops.end(), it->first) != tops.end()) {
         ++it;
         continue;
       }
-      SDL_DestroyWindow(it->second.sdl);
+      gone.push_back(it->second.sdl);
       if (it->first == primary_) primary_ = nullptr;
       it = shown_.erase(it);
       focusDue_ = true;
     }
+    // The keyboard moves before the windows go: the display sends a key
+    // typed once they are gone to the window that has it then, and a window
+    // that held it leaves it nowhere.
+    GiveKeyboardToFocus();
+    for (SDL_Window* sdl : gone) SDL_DestroyWindow(sdl);
     for (HWND hwnd : tops) Show(hwnd);
     GiveKeyboardToFocus();
+    // A control that captured the mouse (a button held, a thumb dragged)
+    // hears it beyond its window, as on the window system.
+    if (const bool captured = GetCapture() != nullptr; captured != holdingMouse_)
+      holdingMouse_ = SDL_CaptureMouse(captured ? SDL_TRUE : SDL_FALSE) == 0 ? captured : false;
   }
 
   std::optional<std::string> Next(HWND modal) override {
@@ -211,6 +221,12 @@ class SdlDisplay final : public WindowDisplay {
     // A click that activates a window is a click too, as on the host
     // platform.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The display holds the mouse for a window while the window system's
+    // capture does (below), not from each press SDL reads until it reads
+    // the release: a press read late (the program busy with the click
+    // before) kept the mouse after the release, and the person's next click
+    // on the list the first one dropped reached the window beneath it.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The pixels go to the window as they are (the X server's shared-memory
@@ -336,9 +352,20 @@ class SdlDisplay final : public WindowDisplay {
       it->second.shownBefore = true;
       return;
     }
+    // The display is asked even where SDL believes the window has the
+    // keyboard: SDL learns of a change of focus from the display's events,
+    // later than it happens.
     focusDue_ = false;
-    if (SDL_GetKeyboardFocus() == it->second.sdl) return;
-    SDL_RaiseWindow(it->second.sdl);
+    if (SDL_GetKeyboardFocus() != it->second.sdl) {
+      SDL_RaiseWindow(it->second.sdl);
+      // Dropped lists, menus and tips stay above it, as the window system
+      // keeps them: without a window manager SDL gives a window it shows
+      // the keyboard, and the raise that takes it back would lay the window
+      // over the list just dropped, where the next click would miss it.
+      for (const auto& [hwnd, shown] : shown_)
+        if (shown.sdl != it->second.sdl && (SDL_GetWindowFlags(shown.sdl) & SDL_WINDOW_POPUP_MENU) != 0)
+          SDL_RaiseWindow(shown.sdl);
+    }
     SDL_SetWindowInputFocus(it->second.sdl);
   }
 
@@ -595,6 +622,7 @@ class SdlDisplay final : public WindowDisplay {
   POINT mouseAt_{0, 0};
   HWND lostFocus_ = nullptr;
   bool focusDue_ = false;  // a window came or went: the keyboard goes to the focus's window
+  bool holdingMouse_ = false;  // the display's mouse is held for the capture's window
   // The key press last fed into the queue, until TranslateMessage asks for
   // its characters.
   struct Pressed {
