@@ -357,10 +357,11 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   TreeItemStore store;
   store.data = CreateItemData(name);
   bool forceChildren = false;
-  std::string feature;
-  if (m_dataMgr->GetFeature(name, feature) && !feature.empty()) {
+  // The record has read the node's feature and its options.
+  const std::string& feature = store.data->feature;
+  if (!feature.empty()) {
     if (!IsKnownFeature(feature)) return;
-    store.type = CreateOptType(feature);
+    store.type = CreateOptType(feature, store.data->options);
     if (!store.data->subFeature.empty()) {
       std::vector<std::string> action;
       const bool hasAction =
@@ -425,12 +426,13 @@ std::unique_ptr<TreeItemData> CDspTreeTab::CreateItemData(const std::string& nam
   return data;
 }
 
-std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& feature) {
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& feature,
+                                                        const std::vector<std::string>& options) {
   switch (m_dataMgr->GetFeatureInputTypeString(feature)) {
     case TVOT_UDARROW:
       return CreateRangeOptType(feature);
     case TVOT_COMBOBOX:
-      return CreateListOptType(feature);
+      return CreateListOptType(feature, options);
     case TVOT_PUSHBUTTON:
       return CreatePushButtonOptType(feature);
     case TVOT_EDITBOX:
@@ -440,13 +442,13 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& featu
   }
 }
 
-std::unique_ptr<TreeOptType> CDspTreeTab::CreateListOptType(const std::string& feature) {
-  std::vector<std::string> options;
-  if (FAILED(m_dataMgr->GetOptionNames(feature, options, 0)) || options.empty()) return nullptr;
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateListOptType(const std::string& feature,
+                                                            const std::vector<std::string>& options) {
+  if (options.empty()) return nullptr;
   // An OPTTYPE counts its parameters in 16 bits.
-  if (options.size() > 0xFFFF) options.resize(0xFFFF);
-  auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_COMBOBOX), options.size());
-  for (size_t i = 0; i < options.size(); ++i) {
+  const size_t count = std::min<size_t>(options.size(), 0xFFFF);
+  auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_COMBOBOX), count);
+  for (size_t i = 0; i < count; ++i) {
     WString display;
     if (!m_dataMgr->GetOptionDisplayNameString(feature, options[i], display)) display.clear();
     type->SetText(i, std::move(display));
@@ -671,11 +673,11 @@ void CDspTreeTab::AddDetailItems(const std::vector<std::string>& features) {
     item.Level = static_cast<BYTE>(std::clamp(level, 0, 255));
     item.Flags = OPTIF_CALLBACK;
     TreeItemStore store;
-    store.type = CreateOptType(feature);
     store.data = std::make_unique<TreeItemData>();
     store.data->feature = feature;
     if (!m_dataMgr->GetFeatureDisplayNameString(feature, store.data->displayName)) store.data->displayName.clear();
     if (FAILED(m_dataMgr->GetOptionNames(feature, store.data->options, 0))) store.data->options.clear();
+    store.type = CreateOptType(feature, store.data->options);
     if (!AddItem(item, std::move(store))) return;
   }
 }
@@ -798,15 +800,11 @@ bool CDspTreeTab::UpdateItemExtState(OPTITEM& item) {
   if (data == nullptr || data->subFeature.empty() || m_cstHandler == nullptr) return false;
   switch (m_cstHandler->GetFeatureConstraintKind(data->subFeature)) {
     case kCstDimout:
-      item.Flags |= OPTIF_EXT_DISABLED | OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, OPTIF_EXT_DISABLED, 0);
     case kCstHide:
-      item.Flags |= OPTIF_EXT_HIDE | OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, OPTIF_EXT_HIDE, 0);
     case kCstNormal:
-      item.Flags &= ~static_cast<DWORD>(OPTIF_EXT_DISABLED | OPTIF_EXT_HIDE);
-      item.Flags |= OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, 0, OPTIF_EXT_DISABLED | OPTIF_EXT_HIDE);
     default:
       return false;
   }
@@ -824,9 +822,10 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
   // The item's parameters, never more: the option list may have grown
   // since the item was built.
   const size_t count = item.pOptType->Count;
+  bool changed = false;
   for (size_t i = 0; i < count; ++i) {
     OPTPARAM& param = item.pOptType->pOptParam[i];
-    param.IconID = kOptionIcon;
+    const OPTPARAM before = param;
     const ConstrainedOption* found = nullptr;
     if (i < data->options.size()) {
       for (const ConstrainedOption& option : constrained.GetOptions()) {
@@ -837,31 +836,33 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
       }
     }
     const int32_t kind = found != nullptr ? found->kind : kCstNormal;
+    param.IconID = kOptionIcon;
     if (found == nullptr || ((kind == kCstChange || kind == kCstSelectionChange) && !warnings)) {
       param.Flags &= static_cast<BYTE>(~0x0F);
-      continue;
+    } else {
+      param.Flags = 0;
+      switch (kind) {
+        case kCstChange:
+        case kCstSelectionChange:
+        case kCstSelection:
+          SetItemIcon(param);
+          break;
+        case kCstNotAllow:
+          param.IconID = kNotAllowedIcon;
+          break;
+        case kCstDimout:
+          param.Flags = OPTPF_DISABLED;
+          break;
+        case kCstHide:
+          param.Flags = OPTPF_HIDE;
+          break;
+        default:
+          break;
+      }
     }
-    param.Flags = 0;
-    switch (kind) {
-      case kCstChange:
-      case kCstSelectionChange:
-      case kCstSelection:
-        SetItemIcon(param);
-        break;
-      case kCstNotAllow:
-        param.IconID = kNotAllowedIcon;
-        break;
-      case kCstDimout:
-        param.Flags = OPTPF_DISABLED;
-        break;
-      case kCstHide:
-        param.Flags = OPTPF_HIDE;
-        break;
-      default:
-        break;
-    }
+    if (param.IconID != before.IconID || param.Flags != before.Flags) changed = true;
   }
-  return count > 0;
+  return changed;
 }
 
 void CDspTreeTab::SetItemIcon(OPTPARAM& param) {
