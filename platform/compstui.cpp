@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/commctrl.h"
@@ -195,7 +196,9 @@ std::u16string EditText(const OPTITEM& item) {
 std::u16string SelectionText(const OPTITEM& item) {
   const OPTTYPE* type = item.pOptType;
   if (type == nullptr || type->pOptParam == nullptr) return {};
-  const auto text = [](const OPTPARAM& p) { return p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string(p.pData) : u""; };
+  const auto text = [](const OPTPARAM& p) {
+    return p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string_view(p.pData) : std::u16string_view();
+  };
   switch (type->Type) {
     case TVOT_UDARROW:
     case TVOT_TRACKBAR:
@@ -206,15 +209,16 @@ std::u16string SelectionText(const OPTITEM& item) {
         value *= static_cast<LONG>(type->pOptParam[2].IconID);
       std::u16string out;
       for (char c : std::to_string(value)) out += static_cast<char16_t>(c);
-      const std::u16string unit = type->Count > 0 ? text(type->pOptParam[0]) : u"";
-      return unit.empty() ? out : out + u" " + unit;
+      const std::u16string_view unit = type->Count > 0 ? text(type->pOptParam[0]) : std::u16string_view();
+      if (!unit.empty()) out.append(u" ").append(unit);
+      return out;
     }
     case TVOT_2STATES:
     case TVOT_3STATES:
     case TVOT_LISTBOX:
     case TVOT_COMBOBOX:
       if (item.Sel < 0 || item.Sel >= type->Count) return u"";
-      return text(type->pOptParam[item.Sel]);
+      return std::u16string(text(type->pOptParam[item.Sel]));
     case TVOT_EDITBOX:
       return EditText(item);
     default:

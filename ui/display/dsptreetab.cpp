@@ -135,7 +135,8 @@ bool SameNames(const char* const* names, DWORD count, const std::vector<std::str
   size_t at = 0;
   for (DWORD i = 0; names != nullptr && i < count; ++i) {
     if (names[i] == nullptr) continue;
-    if (at >= kept.size() || kept[at] != names[i]) return false;
+    // One pass over both texts, ending at the first difference.
+    if (at >= kept.size() || std::strcmp(kept[at].c_str(), names[i]) != 0) return false;
     ++at;
   }
   return at == kept.size();
