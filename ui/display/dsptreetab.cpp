@@ -728,11 +728,14 @@ bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
   } else if (item.pOptType->Type == TVOT_COMBOBOX) {
     std::string option;
     if (FAILED(m_dataMgr->GetOptionString(data->feature, option))) return false;
-    const int32_t index = m_dataMgr->GetOptionIndexString(data->feature, option);
-    // The option list may have changed since the item was built: an index
-    // the item's parameters do not hold is never its selection.
-    if (index < 0 || index >= item.pOptType->Count) return false;
-    value = index;
+    // The item's parameters show its record's options, in their order (a
+    // choice is taken back through them too). The option list may have
+    // changed since the item was built: an option they do not hold is
+    // never its selection.
+    const auto at = std::find(data->options.begin(), data->options.end(), option);
+    const size_t index = static_cast<size_t>(at - data->options.begin());
+    if (at == data->options.end() || index >= item.pOptType->Count) return false;
+    value = static_cast<LONG>(index);
   } else {
     return false;
   }
@@ -823,13 +826,13 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
   // The item's parameters, never more: the option list may have grown
   // since the item was built.
   const size_t count = item.pOptType->Count;
+  const auto& constrainedOptions = constrained.GetOptions();
   bool changed = false;
   for (size_t i = 0; i < count; ++i) {
     OPTPARAM& param = item.pOptType->pOptParam[i];
-    const OPTPARAM before = param;
     const ConstrainedOption* found = nullptr;
     if (i < data->options.size()) {
-      for (const ConstrainedOption& option : constrained.GetOptions()) {
+      for (const ConstrainedOption& option : constrainedOptions) {
         if (option.option == data->options[i]) {
           found = &option;
           break;
@@ -837,31 +840,39 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
       }
     }
     const int32_t kind = found != nullptr ? found->kind : kCstNormal;
-    param.IconID = kOptionIcon;
     if (found == nullptr || ((kind == kCstChange || kind == kCstSelectionChange) && !warnings)) {
-      param.Flags &= static_cast<BYTE>(~0x0F);
-    } else {
-      param.Flags = 0;
-      switch (kind) {
-        case kCstChange:
-        case kCstSelectionChange:
-        case kCstSelection:
-          SetItemIcon(param);
-          break;
-        case kCstNotAllow:
-          param.IconID = kNotAllowedIcon;
-          break;
-        case kCstDimout:
-          param.Flags = OPTPF_DISABLED;
-          break;
-        case kCstHide:
-          param.Flags = OPTPF_HIDE;
-          break;
-        default:
-          break;
+      // The plain option: most of them, and most often unchanged.
+      const BYTE flags = param.Flags & static_cast<BYTE>(~0x0F);
+      if (param.IconID != kOptionIcon || param.Flags != flags) {
+        param.IconID = kOptionIcon;
+        param.Flags = flags;
+        changed = true;
       }
+      continue;
     }
-    if (param.IconID != before.IconID || param.Flags != before.Flags) changed = true;
+    const ULONG_PTR iconBefore = param.IconID;
+    const BYTE flagsBefore = param.Flags;
+    param.IconID = kOptionIcon;
+    param.Flags = 0;
+    switch (kind) {
+      case kCstChange:
+      case kCstSelectionChange:
+      case kCstSelection:
+        SetItemIcon(param);
+        break;
+      case kCstNotAllow:
+        param.IconID = kNotAllowedIcon;
+        break;
+      case kCstDimout:
+        param.Flags = OPTPF_DISABLED;
+        break;
+      case kCstHide:
+        param.Flags = OPTPF_HIDE;
+        break;
+      default:
+        break;
+    }
+    if (param.IconID != iconBefore || param.Flags != flagsBefore) changed = true;
   }
   return changed;
 }

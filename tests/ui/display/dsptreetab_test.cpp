@@ -312,6 +312,18 @@ TEST_F(TreeTabTest, RefreshSetsStatesAndSelectionsAndMarksOnlyWhatChanged) {
     EXPECT_EQ(duplex->pOptType->pOptParam[i].IconID, Qvpf::CDspTreeTab::kOptionIcon);
     EXPECT_EQ(duplex->pOptType->pOptParam[i].Flags & 0x0F, 0);
   }
+
+  // The selection is the item's own parameter of the current option
+  // ("Short"): a list that changed since the item was built (here, in
+  // another order) never selects another option's parameter, and an option
+  // the item lacks leaves the selection as it is.
+  Qvpf::TreeItemData* record = Qvpf::CDspTreeTab::DataOf(*duplex);
+  record->options = {"Short", "Off", "Long"};
+  tab_->RefreshItems();
+  EXPECT_EQ(duplex->Sel, 0);
+  record->options = {"Off", "Long"};
+  tab_->RefreshItems();
+  EXPECT_EQ(duplex->Sel, 0);
 }
 
 TEST_F(TreeTabTest, AReadOnlySheetLeavesOnlyHelpAndDialogButtonsUsableAndApplyDoesNothing) {
