@@ -268,7 +268,8 @@ void FillTree(TreePage* t) {
     ins.item.lParam = -1;
     t->top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
   }
-  // The open lines above the next, with their items' levels and indexes.
+  // The lines the next line may go beneath, with their items' levels and
+  // indexes.
   struct Parent {
     int level;
     HTREEITEM line;
