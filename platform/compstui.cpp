@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/commctrl.h"
@@ -195,7 +196,9 @@ std::u16string EditText(const OPTITEM& item) {
 std::u16string SelectionText(const OPTITEM& item) {
   const OPTTYPE* type = item.pOptType;
   if (type == nullptr || type->pOptParam == nullptr) return {};
-  const auto text = [](const OPTPARAM& p) { return p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string(p.pData) : u""; };
+  const auto text = [](const OPTPARAM& p) {
+    return p.pData != nullptr && !IS_INTRESOURCE(p.pData) ? std::u16string_view(p.pData) : std::u16string_view();
+  };
   switch (type->Type) {
     case TVOT_UDARROW:
     case TVOT_TRACKBAR:
@@ -206,15 +209,16 @@ std::u16string SelectionText(const OPTITEM& item) {
         value *= static_cast<LONG>(type->pOptParam[2].IconID);
       std::u16string out;
       for (char c : std::to_string(value)) out += static_cast<char16_t>(c);
-      const std::u16string unit = type->Count > 0 ? text(type->pOptParam[0]) : u"";
-      return unit.empty() ? out : out + u" " + unit;
+      const std::u16string_view unit = type->Count > 0 ? text(type->pOptParam[0]) : std::u16string_view();
+      if (!unit.empty()) out.append(u" ").append(unit);
+      return out;
     }
     case TVOT_2STATES:
     case TVOT_3STATES:
     case TVOT_LISTBOX:
     case TVOT_COMBOBOX:
       if (item.Sel < 0 || item.Sel >= type->Count) return u"";
-      return text(type->pOptParam[item.Sel]);
+      return std::u16string(text(type->pOptParam[item.Sel]));
     case TVOT_EDITBOX:
       return EditText(item);
     default:
@@ -223,9 +227,10 @@ std::u16string SelectionText(const OPTITEM& item) {
 }
 
 std::u16string LineText(const OPTITEM& item) {
-  std::u16string name = item.pName != nullptr && !IS_INTRESOURCE(item.pName) ? std::u16string(item.pName) : u"";
+  std::u16string line = item.pName != nullptr && !IS_INTRESOURCE(item.pName) ? std::u16string(item.pName) : u"";
   const std::u16string sel = SelectionText(item);
-  return sel.empty() ? name : name + u": " + sel;
+  if (!sel.empty()) line.append(u": ").append(sel);
+  return line;
 }
 
 // The tree line's state for an item: OPTIF_DISABLED draws it grey.
@@ -245,10 +250,12 @@ void SetLine(HWND tree, HTREEITEM line, const OPTITEM& item) {
 // Builds the tree from the items: the item list name (when there is one)
 // is the top line, and an item's level places it under the nearest earlier
 // item of a lower level. A hidden item (OPTIF_HIDE) has no line, and
-// neither have the items beneath it.
+// neither have the items beneath it. The lines show every item as it is
+// now: no item is left marked OPTIF_CHANGED.
 void FillTree(TreePage* t) {
   HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
   SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  for (WORD i = 0; i < t->ui.cOptItem; ++i) t->ui.pOptItem[i].Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
   t->lines.assign(t->ui.cOptItem, nullptr);
   t->top = nullptr;
   if (t->ui.pOptItemName != nullptr && !IS_INTRESOURCE(t->ui.pOptItemName) && t->ui.pOptItemName[0] != 0) {
@@ -261,20 +268,31 @@ void FillTree(TreePage* t) {
     ins.item.lParam = -1;
     t->top = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
   }
-  std::vector<std::pair<int, HTREEITEM>> parents;
+  // The lines the next line may go beneath, with their items' levels and
+  // indexes.
+  struct Parent {
+    int level;
+    HTREEITEM line;
+    WORD index;
+  };
+  std::vector<Parent> parents;
+  // The items whose lines have lines beneath them: only those open (a line
+  // without any has nothing to open).
+  std::vector<bool> hasChildren(t->ui.cOptItem, false);
   int hiddenBelow = -1;  // the level of a hidden item whose subtree is being skipped
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
     const OPTITEM& item = t->ui.pOptItem[i];
     if (hiddenBelow >= 0 && item.Level > hiddenBelow) continue;
     hiddenBelow = -1;
-    while (!parents.empty() && parents.back().first >= item.Level) parents.pop_back();
+    while (!parents.empty() && parents.back().level >= item.Level) parents.pop_back();
     if (item.Flags & OPTIF_HIDE) {
       hiddenBelow = item.Level;
       continue;
     }
     std::u16string text = LineText(item);
     TVINSERTSTRUCTW ins{};
-    ins.hParent = parents.empty() ? (t->top != nullptr ? t->top : TVI_ROOT) : parents.back().second;
+    ins.hParent = parents.empty() ? (t->top != nullptr ? t->top : TVI_ROOT) : parents.back().line;
+    if (!parents.empty()) hasChildren[parents.back().index] = true;
     ins.hInsertAfter = TVI_LAST;
     ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
     ins.item.pszText = text.data();
@@ -283,11 +301,11 @@ void FillTree(TreePage* t) {
     ins.item.stateMask = TVIS_CUT;
     HTREEITEM line = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     t->lines[i] = line;
-    parents.emplace_back(item.Level, line);
+    parents.push_back(Parent{item.Level, line, i});
   }
   if (t->top != nullptr) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t->top));
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
-    if (t->lines[i] != nullptr && !(t->ui.pOptItem[i].Flags & OPTIF_COLLAPSE)) {
+    if (t->lines[i] != nullptr && hasChildren[i] && !(t->ui.pOptItem[i].Flags & OPTIF_COLLAPSE)) {
       SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(t->lines[i]));
     }
   }
@@ -491,7 +509,6 @@ void Reread(TreePage* t, LONG action) {
   HWND tree = GetDlgItem(t->page, IDD_TREEVIEW_TREE);
   if (action == CPSUICB_ACTION_REINIT_ITEMS) {
     const int keep = t->current;
-    for (WORD k = 0; k < t->ui.cOptItem; ++k) t->ui.pOptItem[k].Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
     FillTree(t);
     t->current = keep >= 0 && t->lines[keep] != nullptr ? keep : -1;
     if (t->current >= 0) {
@@ -506,7 +523,6 @@ void Reread(TreePage* t, LONG action) {
   for (WORD i = 0; i < t->ui.cOptItem; ++i) {
     const OPTITEM& item = t->ui.pOptItem[i];
     if ((item.Flags & OPTIF_CHANGED) && ((item.Flags & OPTIF_HIDE) != 0) == (t->lines[i] != nullptr)) {
-      for (WORD k = 0; k < t->ui.cOptItem; ++k) t->ui.pOptItem[k].Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
       Reread(t, CPSUICB_ACTION_REINIT_ITEMS);
       return;
     }

@@ -21,6 +21,10 @@ struct CommonSheetRecord {
   std::vector<int> callbacks;
   bool failInit = false;
   bool addNothing = false;
+  // The items are marked changed before the page shows; whether the copies
+  // were still marked when the page became active.
+  bool markBeforeShown = false;
+  bool markedAtActivation = false;
   LONG_PTR setResultAnswer = 0;
   std::string tree;
   OPTPARAM sizes[2]{};
@@ -36,6 +40,7 @@ CommonSheetRecord* g_sheet = nullptr;
 
 LONG CommonSheetItemCallback(PCPSUICBPARAM p) {
   g_sheet->callbacks.push_back(p->Reason);
+  if (p->Reason == CPSUICB_REASON_SETACTIVE) g_sheet->markedAtActivation = g_sheet->items[2].Flags & OPTIF_CHANGED;
   if (p->Reason == CPSUICB_REASON_SEL_CHANGED && p->pCurItem == &g_sheet->items[1]) {
     // A new size changes the copies too.
     g_sheet->items[2].Sel = 5;
@@ -74,6 +79,9 @@ LONG CommonSheetFunction(PPROPSHEETUI_INFO info, LPARAM lParam) {
       r->items[2].pName = const_cast<LPWSTR>(u"Copies");
       r->items[2].pOptType = &r->copiesType;
       r->items[2].Sel = 1;
+      if (r->markBeforeShown) {
+        for (OPTITEM& item : r->items) item.Flags |= OPTIF_CHANGED;
+      }
       r->page = DLGPAGE{sizeof(DLGPAGE), 0, nullptr, const_cast<LPWSTR>(u"Advanced"), 0, {DP_STD_TREEVIEWPAGE}};
       r->ui.cbSize = sizeof(COMPROPSHEETUI);
       r->ui.Flags = CPSUIF_UPDATE_PERMISSION;
@@ -144,6 +152,15 @@ TEST_F(CommonSheetTest, TreePageShowsTheItemsAndRereadsWhatTheCallbackChanged) {
   EXPECT_NE(record_.tree.find("SysTreeView32"), std::string::npos) << record_.tree;
   EXPECT_NE(record_.tree.find("\"Paper\",>*\"Page Size: A4\",>\"Copies: 5 copies\""), std::string::npos) << record_.tree;
   EXPECT_NE(record_.tree.find("\"Sample Printer Document Properties\""), std::string::npos) << record_.tree;
+}
+
+TEST_F(CommonSheetTest, TheTreeShowsItemsMarkedBeforeItWasBuiltAsTheyAreAndLeavesThemUnmarked) {
+  record_.markBeforeShown = true;
+  qvplat::test::ScriptInput({"click:1"});
+  DWORD result = 0;
+  EXPECT_EQ(CommonPropertySheetUIW(prntest::OwnerWindow(), &CommonSheetFunction, 0, &result), CPSUI_OK);
+  EXPECT_FALSE(record_.markedAtActivation);
+  for (const OPTITEM& item : record_.items) EXPECT_FALSE(item.Flags & OPTIF_CHANGED);
 }
 
 TEST_F(CommonSheetTest, CancelLeavesTheItemsAndReportsCancel) {

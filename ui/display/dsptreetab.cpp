@@ -135,7 +135,8 @@ bool SameNames(const char* const* names, DWORD count, const std::vector<std::str
   size_t at = 0;
   for (DWORD i = 0; names != nullptr && i < count; ++i) {
     if (names[i] == nullptr) continue;
-    if (at >= kept.size() || kept[at] != names[i]) return false;
+    // One pass over both texts, ending at the first difference.
+    if (at >= kept.size() || std::strcmp(kept[at].c_str(), names[i]) != 0) return false;
     ++at;
   }
   return at == kept.size();
@@ -357,10 +358,11 @@ void CDspTreeTab::AddNode(const std::string& name, bool force) {
   TreeItemStore store;
   store.data = CreateItemData(name);
   bool forceChildren = false;
-  std::string feature;
-  if (m_dataMgr->GetFeature(name, feature) && !feature.empty()) {
+  // The record has read the node's feature and its options.
+  const std::string& feature = store.data->feature;
+  if (!feature.empty()) {
     if (!IsKnownFeature(feature)) return;
-    store.type = CreateOptType(feature);
+    store.type = CreateOptType(feature, store.data->options);
     if (!store.data->subFeature.empty()) {
       std::vector<std::string> action;
       const bool hasAction =
@@ -425,12 +427,13 @@ std::unique_ptr<TreeItemData> CDspTreeTab::CreateItemData(const std::string& nam
   return data;
 }
 
-std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& feature) {
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& feature,
+                                                        const std::vector<std::string>& options) {
   switch (m_dataMgr->GetFeatureInputTypeString(feature)) {
     case TVOT_UDARROW:
       return CreateRangeOptType(feature);
     case TVOT_COMBOBOX:
-      return CreateListOptType(feature);
+      return CreateListOptType(feature, options);
     case TVOT_PUSHBUTTON:
       return CreatePushButtonOptType(feature);
     case TVOT_EDITBOX:
@@ -440,13 +443,13 @@ std::unique_ptr<TreeOptType> CDspTreeTab::CreateOptType(const std::string& featu
   }
 }
 
-std::unique_ptr<TreeOptType> CDspTreeTab::CreateListOptType(const std::string& feature) {
-  std::vector<std::string> options;
-  if (FAILED(m_dataMgr->GetOptionNames(feature, options, 0)) || options.empty()) return nullptr;
+std::unique_ptr<TreeOptType> CDspTreeTab::CreateListOptType(const std::string& feature,
+                                                            const std::vector<std::string>& options) {
+  if (options.empty()) return nullptr;
   // An OPTTYPE counts its parameters in 16 bits.
-  if (options.size() > 0xFFFF) options.resize(0xFFFF);
-  auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_COMBOBOX), options.size());
-  for (size_t i = 0; i < options.size(); ++i) {
+  const size_t count = std::min<size_t>(options.size(), 0xFFFF);
+  auto type = std::make_unique<TreeOptType>(static_cast<BYTE>(TVOT_COMBOBOX), count);
+  for (size_t i = 0; i < count; ++i) {
     WString display;
     if (!m_dataMgr->GetOptionDisplayNameString(feature, options[i], display)) display.clear();
     type->SetText(i, std::move(display));
@@ -671,11 +674,11 @@ void CDspTreeTab::AddDetailItems(const std::vector<std::string>& features) {
     item.Level = static_cast<BYTE>(std::clamp(level, 0, 255));
     item.Flags = OPTIF_CALLBACK;
     TreeItemStore store;
-    store.type = CreateOptType(feature);
     store.data = std::make_unique<TreeItemData>();
     store.data->feature = feature;
     if (!m_dataMgr->GetFeatureDisplayNameString(feature, store.data->displayName)) store.data->displayName.clear();
     if (FAILED(m_dataMgr->GetOptionNames(feature, store.data->options, 0))) store.data->options.clear();
+    store.type = CreateOptType(feature, store.data->options);
     if (!AddItem(item, std::move(store))) return;
   }
 }
@@ -725,11 +728,14 @@ bool CDspTreeTab::ReadItemValue(OPTITEM& item) {
   } else if (item.pOptType->Type == TVOT_COMBOBOX) {
     std::string option;
     if (FAILED(m_dataMgr->GetOptionString(data->feature, option))) return false;
-    const int32_t index = m_dataMgr->GetOptionIndexString(data->feature, option);
-    // The option list may have changed since the item was built: an index
-    // the item's parameters do not hold is never its selection.
-    if (index < 0 || index >= item.pOptType->Count) return false;
-    value = index;
+    // The item's parameters show its record's options, in their order (a
+    // choice is taken back through them too). The option list may have
+    // changed since the item was built: an option they do not hold is
+    // never its selection.
+    const auto at = std::find(data->options.begin(), data->options.end(), option);
+    const size_t index = static_cast<size_t>(at - data->options.begin());
+    if (at == data->options.end() || index >= item.pOptType->Count) return false;
+    value = static_cast<LONG>(index);
   } else {
     return false;
   }
@@ -798,15 +804,11 @@ bool CDspTreeTab::UpdateItemExtState(OPTITEM& item) {
   if (data == nullptr || data->subFeature.empty() || m_cstHandler == nullptr) return false;
   switch (m_cstHandler->GetFeatureConstraintKind(data->subFeature)) {
     case kCstDimout:
-      item.Flags |= OPTIF_EXT_DISABLED | OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, OPTIF_EXT_DISABLED, 0);
     case kCstHide:
-      item.Flags |= OPTIF_EXT_HIDE | OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, OPTIF_EXT_HIDE, 0);
     case kCstNormal:
-      item.Flags &= ~static_cast<DWORD>(OPTIF_EXT_DISABLED | OPTIF_EXT_HIDE);
-      item.Flags |= OPTIF_CHANGED;
-      return true;
+      return ChangeFlags(item, 0, OPTIF_EXT_DISABLED | OPTIF_EXT_HIDE);
     default:
       return false;
   }
@@ -824,12 +826,13 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
   // The item's parameters, never more: the option list may have grown
   // since the item was built.
   const size_t count = item.pOptType->Count;
+  const auto& constrainedOptions = constrained.GetOptions();
+  bool changed = false;
   for (size_t i = 0; i < count; ++i) {
     OPTPARAM& param = item.pOptType->pOptParam[i];
-    param.IconID = kOptionIcon;
     const ConstrainedOption* found = nullptr;
     if (i < data->options.size()) {
-      for (const ConstrainedOption& option : constrained.GetOptions()) {
+      for (const ConstrainedOption& option : constrainedOptions) {
         if (option.option == data->options[i]) {
           found = &option;
           break;
@@ -838,9 +841,18 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
     }
     const int32_t kind = found != nullptr ? found->kind : kCstNormal;
     if (found == nullptr || ((kind == kCstChange || kind == kCstSelectionChange) && !warnings)) {
-      param.Flags &= static_cast<BYTE>(~0x0F);
+      // The plain option: most of them, and most often unchanged.
+      const BYTE flags = param.Flags & static_cast<BYTE>(~0x0F);
+      if (param.IconID != kOptionIcon || param.Flags != flags) {
+        param.IconID = kOptionIcon;
+        param.Flags = flags;
+        changed = true;
+      }
       continue;
     }
+    const ULONG_PTR iconBefore = param.IconID;
+    const BYTE flagsBefore = param.Flags;
+    param.IconID = kOptionIcon;
     param.Flags = 0;
     switch (kind) {
       case kCstChange:
@@ -860,8 +872,9 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
       default:
         break;
     }
+    if (param.IconID != iconBefore || param.Flags != flagsBefore) changed = true;
   }
-  return count > 0;
+  return changed;
 }
 
 void CDspTreeTab::SetItemIcon(OPTPARAM& param) {

@@ -97,8 +97,12 @@ class CDspTreeTab : public CDspBase {
   // The page set-up: tree, names, settings, items.
   virtual void InitializePage();
   virtual void AddTreeNodes();
-  virtual std::unique_ptr<TreeOptType> CreateOptType(const std::string& feature);
-  virtual std::unique_ptr<TreeOptType> CreateListOptType(const std::string& feature);
+  // The item type of the feature; `options` are its options as its record
+  // read them (a list item's parameters are those, in that order).
+  virtual std::unique_ptr<TreeOptType> CreateOptType(const std::string& feature,
+                                                     const std::vector<std::string>& options);
+  virtual std::unique_ptr<TreeOptType> CreateListOptType(const std::string& feature,
+                                                         const std::vector<std::string>& options);
   virtual std::unique_ptr<TreeOptType> CreateRangeOptType(const std::string& feature);
   virtual std::unique_ptr<TreeOptType> CreatePushButtonOptType(const std::string& feature);
   virtual void FindTree();
@@ -114,6 +118,8 @@ class CDspTreeTab : public CDspBase {
   // True when any item changed.
   virtual bool RefreshItems();
   virtual bool ResetToDefaults();
+  // Each true (and the item marked OPTIF_CHANGED) only when what the page
+  // shows of the item changed: the page draws again what is marked.
   virtual bool UpdateItemConstraint(OPTITEM& item);
   virtual bool UpdateItemExtState(OPTITEM& item);
   virtual bool UpdateOptionStates(OPTITEM& item);

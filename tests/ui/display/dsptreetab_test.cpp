@@ -287,10 +287,18 @@ TEST_F(TreeTabTest, RefreshSetsStatesAndSelectionsAndMarksOnlyWhatChanged) {
   EXPECT_TRUE(copies->Flags & OPTIF_HIDE);
   EXPECT_TRUE(copies->Flags & OPTIF_CHANGED);
 
-  // Nothing new: the number item is not marked again.
-  copies->Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
-  tab_->RefreshItems();
-  EXPECT_FALSE(copies->Flags & OPTIF_CHANGED);
+  // Nothing new: no item is marked again (the page would draw each marked
+  // line again), the list and extension items included.
+  for (OPTITEM& item : tab_->GetItems()) item.Flags &= ~static_cast<DWORD>(OPTIF_CHANGED);
+  EXPECT_FALSE(tab_->RefreshItems());
+  for (const OPTITEM& item : tab_->GetItems()) EXPECT_FALSE(item.Flags & OPTIF_CHANGED) << "item " << (&item - tab_->GetItems().data());
+
+  // An option whose state the page shows otherwise is set again, and its
+  // item marked.
+  duplex->pOptType->pOptParam[1].Flags = OPTPF_DISABLED;
+  EXPECT_TRUE(tab_->RefreshItems());
+  EXPECT_EQ(duplex->pOptType->pOptParam[1].Flags & 0x0F, 0);
+  EXPECT_TRUE(duplex->Flags & OPTIF_CHANGED);
 
   // Kind 0 shows and enables again.
   handler_.kinds.clear();
@@ -304,6 +312,18 @@ TEST_F(TreeTabTest, RefreshSetsStatesAndSelectionsAndMarksOnlyWhatChanged) {
     EXPECT_EQ(duplex->pOptType->pOptParam[i].IconID, Qvpf::CDspTreeTab::kOptionIcon);
     EXPECT_EQ(duplex->pOptType->pOptParam[i].Flags & 0x0F, 0);
   }
+
+  // The selection is the item's own parameter of the current option
+  // ("Short"): a list that changed since the item was built (here, in
+  // another order) never selects another option's parameter, and an option
+  // the item lacks leaves the selection as it is.
+  Qvpf::TreeItemData* record = Qvpf::CDspTreeTab::DataOf(*duplex);
+  record->options = {"Short", "Off", "Long"};
+  tab_->RefreshItems();
+  EXPECT_EQ(duplex->Sel, 0);
+  record->options = {"Off", "Long"};
+  tab_->RefreshItems();
+  EXPECT_EQ(duplex->Sel, 0);
 }
 
 TEST_F(TreeTabTest, AReadOnlySheetLeavesOnlyHelpAndDialogButtonsUsableAndApplyDoesNothing) {
