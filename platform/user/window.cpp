@@ -273,6 +273,10 @@ namespace {
 // removals when it was found, and is used only while no window has left the
 // table since: a window's handle is never given to another, so up to a
 // removal the table still maps the handle to the same window.
+//
+// With the table's lock held no window can leave it, so an entry that still
+// counts gives the window itself, with neither a count taken on it nor the
+// table probed (FindLocked): the table holds it until the lock is let go.
 class RecentWindows {
  public:
   WindowPtr Find(ULONG_PTR handle, uint64_t removals) {
@@ -280,11 +284,17 @@ class RecentWindows {
     if (e.handle != handle || e.removals != removals) return nullptr;
     return e.window.lock();
   }
+  // Only with the table's lock held.
+  Window* FindHeld(ULONG_PTR handle, uint64_t removals) {
+    const Entry& e = entries_[Slot(handle)];
+    return e.handle == handle && e.removals == removals ? e.held : nullptr;
+  }
   void Keep(ULONG_PTR handle, uint64_t removals, const WindowPtr& window) {
     Entry& e = entries_[Slot(handle)];
     e.handle = handle;
     e.removals = removals;
     e.window = window;
+    e.held = window.get();
   }
 
  private:
@@ -293,6 +303,7 @@ class RecentWindows {
     ULONG_PTR handle = 0;
     uint64_t removals = 0;
     std::weak_ptr<Window> window;
+    Window* held = nullptr;  // the same window, for look-ups under the lock
   };
   static size_t Slot(ULONG_PTR handle) { return static_cast<size_t>(handle >> 1) & (kEntries - 1); }
   Entry entries_[kEntries];
@@ -343,8 +354,17 @@ WindowPtr FindQuiet(HWND hwnd) {
 }
 
 Window* FindLocked(HWND hwnd) {
-  const WindowPtr* entry = EntryOf(TheTable(), hwnd);
-  return entry != nullptr ? entry->get() : nullptr;
+  WindowTable& t = TheTable();
+  const ULONG_PTR handle = ValueOf(hwnd);
+  if (handle == 0) return nullptr;
+  RecentWindows* recent = ThreadRecentWindows();
+  if (recent != nullptr) {
+    if (Window* w = recent->FindHeld(handle, t.windows.Removals())) return w;
+  }
+  const WindowPtr* entry = EntryOf(t, hwnd);
+  if (entry == nullptr) return nullptr;
+  if (recent != nullptr) recent->Keep(handle, t.windows.Removals(), *entry);
+  return entry->get();
 }
 
 bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
@@ -417,6 +437,8 @@ WindowPtr Find(HWND hwnd) {
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return w;
 }
+
+uint64_t WindowRemovals() { return TheTable().windows.Removals(); }
 
 const std::vector<HWND>& TopLevelLocked() { return TheTable().topLevel; }
 
@@ -1022,8 +1044,11 @@ int GetWindowTextLengthW(HWND hWnd) {
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
   std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
-  auto w = qvplat::user::Find(hWnd);
-  if (!w) return 0;
+  qvplat::user::Window* w = qvplat::user::FindLocked(hWnd);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   switch (nIndex) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
