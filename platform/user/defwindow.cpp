@@ -114,6 +114,31 @@ std::optional<LRESULT> TextAndFont(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
 LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   using qvplat::user::FindQuiet;
   if (std::optional<LRESULT> done = qvplat::user::TextAndFont(hWnd, Msg, wParam, lParam)) return *done;
+  // Most messages that come here want nothing done (0, for a handle that is
+  // no window too): only those that do something look the window up.
+  switch (Msg) {
+    case WM_SYSCOMMAND:
+      return 0;
+    case WM_ERASEBKGND:
+    case WM_MOUSEACTIVATE:  // MA_ACTIVATE
+      return IsWindow(hWnd) ? 1 : 0;
+    case WM_CLOSE:
+    case WM_PAINT:
+    case WM_NCHITTEST:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_SETCURSOR:
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+    case WM_KEYF1:
+    case WM_HELP:
+    case WM_CANCELMODE:
+      break;
+    default:
+      return 0;
+  }
   qvplat::user::WindowPtr w = FindQuiet(hWnd);
   if (!w) return 0;
   switch (Msg) {
@@ -126,8 +151,6 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hWnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_NCHITTEST: {
       const LRESULT bar = qvplat::user::ScrollBarHit(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return bar != HTNOWHERE ? bar : HTCLIENT;
@@ -185,17 +208,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_HELP, wParam, lParam);
       return 0;
-    case WM_CANCELMODE: {
+    default:  // WM_CANCELMODE
       // Ends the mouse capture that this window or one of its children holds.
-      HWND captured = GetCapture();
-      if (captured != nullptr && (captured == hWnd || IsChild(hWnd, captured))) ReleaseCapture();
-      return 0;
-    }
-    case WM_SYSCOMMAND:
-      return 0;
-    case WM_MOUSEACTIVATE:
-      return 1;  // MA_ACTIVATE
-    default:
+      if (HWND captured = GetCapture(); captured != nullptr && (captured == hWnd || IsChild(hWnd, captured)))
+        ReleaseCapture();
       return 0;
   }
 }

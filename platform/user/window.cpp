@@ -274,9 +274,11 @@ namespace {
 // table since: a window's handle is never given to another, so up to a
 // removal the table still maps the handle to the same window.
 //
-// With the table's lock held no window can leave it, so an entry that still
-// counts gives the window itself, with neither a count taken on it nor the
-// table probed (FindLocked): the table holds it until the lock is let go.
+// With the table's lock held no window can leave it, so a window found under
+// the lock since the last removal is given as it is (FindLocked), with
+// neither a count taken on it nor the table probed: the table holds it until
+// the lock is let go. Those entries are apart from the weak ones and plain,
+// so that keeping one costs no more than the probing it saves.
 class RecentWindows {
  public:
   WindowPtr Find(ULONG_PTR handle, uint64_t removals) {
@@ -284,18 +286,18 @@ class RecentWindows {
     if (e.handle != handle || e.removals != removals) return nullptr;
     return e.window.lock();
   }
-  // Only with the table's lock held.
-  Window* FindHeld(ULONG_PTR handle, uint64_t removals) {
-    const Entry& e = entries_[Slot(handle)];
-    return e.handle == handle && e.removals == removals ? e.held : nullptr;
-  }
   void Keep(ULONG_PTR handle, uint64_t removals, const WindowPtr& window) {
     Entry& e = entries_[Slot(handle)];
     e.handle = handle;
     e.removals = removals;
     e.window = window;
-    e.held = window.get();
   }
+  // Only with the table's lock held.
+  Window* FindHeld(ULONG_PTR handle, uint64_t removals) const {
+    const Held& e = held_[Slot(handle)];
+    return e.handle == handle && e.removals == removals ? e.window : nullptr;
+  }
+  void KeepHeld(ULONG_PTR handle, uint64_t removals, Window* window) { held_[Slot(handle)] = Held{handle, removals, window}; }
 
  private:
   static constexpr size_t kEntries = 256;  // a power of two
@@ -303,10 +305,15 @@ class RecentWindows {
     ULONG_PTR handle = 0;
     uint64_t removals = 0;
     std::weak_ptr<Window> window;
-    Window* held = nullptr;  // the same window, for look-ups under the lock
+  };
+  struct Held {
+    ULONG_PTR handle = 0;
+    uint64_t removals = 0;
+    Window* window = nullptr;
   };
   static size_t Slot(ULONG_PTR handle) { return static_cast<size_t>(handle >> 1) & (kEntries - 1); }
   Entry entries_[kEntries];
+  Held held_[kEntries];
 };
 
 // Each thread's own, made on its first look-up. The pointer is reached
@@ -325,13 +332,15 @@ struct RecentWindowsHolder {
 };
 thread_local RecentWindowsHolder recentWindowsHolder;
 
-RecentWindows* ThreadRecentWindows() {
-  if (recentWindows == nullptr && !recentWindowsGone) {
+[[gnu::noinline]] RecentWindows* MakeThreadRecentWindows() {
+  if (!recentWindowsGone) {
     recentWindowsHolder.list = std::make_unique<RecentWindows>();
     recentWindows = recentWindowsHolder.list.get();
   }
   return recentWindows;
 }
+
+RecentWindows* ThreadRecentWindows() { return recentWindows != nullptr ? recentWindows : MakeThreadRecentWindows(); }
 
 }  // namespace
 
@@ -349,7 +358,10 @@ WindowPtr FindQuiet(HWND hwnd) {
   std::lock_guard<TableMutex> guard(t.lock);
   const WindowPtr* entry = EntryOf(t, hwnd);
   if (entry == nullptr) return nullptr;
-  if (recent != nullptr) recent->Keep(handle, t.windows.Removals(), *entry);
+  if (recent != nullptr) {
+    recent->Keep(handle, t.windows.Removals(), *entry);
+    recent->KeepHeld(handle, t.windows.Removals(), entry->get());
+  }
   return *entry;
 }
 
@@ -358,12 +370,13 @@ Window* FindLocked(HWND hwnd) {
   const ULONG_PTR handle = ValueOf(hwnd);
   if (handle == 0) return nullptr;
   RecentWindows* recent = ThreadRecentWindows();
+  const uint64_t removals = t.windows.Removals();
   if (recent != nullptr) {
-    if (Window* w = recent->FindHeld(handle, t.windows.Removals())) return w;
+    if (Window* w = recent->FindHeld(handle, removals)) return w;
   }
   const WindowPtr* entry = EntryOf(t, hwnd);
   if (entry == nullptr) return nullptr;
-  if (recent != nullptr) recent->Keep(handle, t.windows.Removals(), *entry);
+  if (recent != nullptr) recent->KeepHeld(handle, removals, entry->get());
   return entry->get();
 }
 
@@ -789,10 +802,16 @@ BOOL DestroyWindow(HWND hWnd) {
       if (WindowPtr d = FindQuiet(h)) d->destroying = true;
     }
   }
-  // Owned windows go first.
-  for (const WindowPtr& top : TopLevelWindows()) {
-    if (top->owner == hWnd) DestroyWindow(top->handle);
+  // Owned windows go first (found under one hold of the lock).
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    for (HWND top : TopLevelLocked()) {
+      const Window* o = FindLocked(top);
+      if (o != nullptr && o->owner == hWnd) owned.push_back(top);
+    }
   }
+  for (HWND top : owned) DestroyWindow(top);
   // The focus and the capture leave the windows that go.
   HWND focus = GetFocus();
   if (focus != nullptr && std::find(subtree.begin(), subtree.end(), focus) != subtree.end()) {
