@@ -84,16 +84,12 @@ ControlPaint::~ControlPaint() {
 
 void FillSolid(HDC dc, const RECT& r, COLORREF color) {
   if (dc == nullptr || r.right <= r.left || r.bottom <= r.top) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, r, color);
 }
 
 void FrameSolid(HDC dc, const RECT& r, COLORREF color) {
   if (dc == nullptr || r.right <= r.left || r.bottom <= r.top) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FrameRect(dc, &r, brush);
-  DeleteObject(brush);
+  gdi::FrameColor(dc, r, color);
 }
 
 void DrawLabel(HDC dc, const std::u16string& text, RECT r, UINT format, COLORREF color) {

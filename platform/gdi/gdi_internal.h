@@ -338,6 +338,10 @@ void FillDeviceRect(DeviceContext& dc, RECT r, const LOGBRUSH& brush, const Brus
 // edges) find the window's surface and clip once.
 void FillDeviceRect(DeviceContext& dc, const Target& t, RECT r, const LOGBRUSH& brush, const BrushObject* object,
                     BYTE rop);
+// FillRect and FrameRect with a solid brush of `color`, the brush not made:
+// the platform's own controls draw so.
+void FillColor(HDC dc, const RECT& r, COLORREF color);
+void FrameColor(HDC dc, const RECT& r, COLORREF color);
 // Sets one device pixel with the DC's ROP2 (lines and outlines).
 void PlotPixel(DeviceContext& dc, const Target& t, int x, int y, COLORREF color);
 

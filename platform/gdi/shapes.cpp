@@ -294,8 +294,19 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 namespace {
 
+// Fills device rectangles of a screen DC with one brush, its target worked
+// out once for them all.
+void FillScreenRects(g::DeviceContext& dc, const RECT* rects, size_t count, const LOGBRUSH& brush,
+                     const g::BrushObject* object) {
+  const g::Target t = g::TargetOf(dc);
+  for (size_t i = 0; i < count; ++i) {
+    const RECT& l = rects[i];
+    g::FillDeviceRect(dc, t, g::RectToDevice(dc, l.left, l.top, l.right, l.bottom), brush, object, 0xF0);
+  }
+}
+
 // Fills rectangles in logical units with one brush: FillRect's one, a
-// frame's four edges. The DC's target is worked out once for them all.
+// frame's four edges.
 int FillRects(HDC hdc, const RECT* rects, size_t count, HBRUSH hbr) {
   g::DcPtr dc = g::FindDc(hdc);
   if (!dc || rects == nullptr) return 0;
@@ -314,28 +325,57 @@ int FillRects(HDC hdc, const RECT* rects, size_t count, HBRUSH hbr) {
     }
     return 1;
   }
-  const g::Target t = g::TargetOf(*dc);
-  for (size_t i = 0; i < count; ++i) {
-    const RECT& l = rects[i];
-    g::FillDeviceRect(*dc, t, g::RectToDevice(*dc, l.left, l.top, l.right, l.bottom), object->brush, object.get(),
-                      0xF0);
-  }
+  FillScreenRects(*dc, rects, count, object->brush, object.get());
   return 1;
 }
 
+// FrameRect's edges: one pixel wide, inside `r`; none for an empty `r`.
+size_t FrameEdges(const RECT& r, RECT (&edges)[4]) {
+  if (r.right <= r.left || r.bottom <= r.top) return 0;
+  edges[0] = RECT{r.left, r.top, r.right, r.top + 1};
+  edges[1] = RECT{r.left, r.bottom - 1, r.right, r.bottom};
+  edges[2] = RECT{r.left, r.top, r.left + 1, r.bottom};
+  edges[3] = RECT{r.right - 1, r.top, r.right, r.bottom};
+  return 4;
+}
+
+// The platform's own drawing in one colour: a solid brush's fill without a
+// brush made and looked up for each call. A printer DC (whose fills are
+// recorded with their brush) takes the brush's way.
+void FillColorRects(HDC hdc, const RECT* rects, size_t count, COLORREF color) {
+  if (count == 0) return;
+  g::DcPtr dc = g::FindDc(hdc);
+  if (!dc) return;
+  if (dc->printer) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRects(hdc, rects, count, brush);
+    DeleteObject(brush);
+    return;
+  }
+  std::lock_guard<qvplat::HolderMutex> guard(g::Lock());
+  FillScreenRects(*dc, rects, count, LOGBRUSH{BS_SOLID, color, 0}, nullptr);
+}
+
 }  // namespace
+
+namespace qvplat::gdi {
+
+void FillColor(HDC dc, const RECT& r, COLORREF color) { FillColorRects(dc, &r, 1, color); }
+
+void FrameColor(HDC dc, const RECT& r, COLORREF color) {
+  RECT edges[4];
+  FillColorRects(dc, edges, FrameEdges(r, edges), color);
+}
+
+}  // namespace qvplat::gdi
 
 int FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) { return FillRects(hdc, lprc, 1, hbr); }
 
 int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
   if (lprc == nullptr) return 0;
-  const RECT& r = *lprc;
-  if (r.right <= r.left || r.bottom <= r.top) return 1;
-  const RECT edges[4] = {{r.left, r.top, r.right, r.top + 1},
-                         {r.left, r.bottom - 1, r.right, r.bottom},
-                         {r.left, r.top, r.left + 1, r.bottom},
-                         {r.right - 1, r.top, r.right, r.bottom}};
-  return FillRects(hdc, edges, 4, hbr);
+  RECT edges[4];
+  const size_t count = FrameEdges(*lprc, edges);
+  return count == 0 ? 1 : FillRects(hdc, edges, count, hbr);
 }
 
 BOOL InvertRect(HDC hdc, const RECT* lprc) {

@@ -25,6 +25,9 @@ struct Surfaces {
   // fault per page at its first fill. Every pixel is written again before
   // the new surface is used.
   std::vector<BYTE> spare;
+  // The window table's count of removals when the surfaces were last looked
+  // over for windows gone: only a removal can leave one behind.
+  uint64_t sweptAt = ~uint64_t{0};
 };
 
 // A spare buffer larger than this is freed rather than kept.
@@ -83,13 +86,16 @@ std::shared_ptr<BitmapObject> SurfaceAt(HWND root, const RECT& r) {
   std::lock_guard<qvplat::HolderMutex> guard(Lock());
   Surfaces& s = TheSurfaces();
   // Surfaces of destroyed windows go.
-  for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {
-    if (IsWindow(it->first)) {
-      ++it;
-      continue;
+  if (const uint64_t removals = user::WindowRemovals(); removals != s.sweptAt) {
+    s.sweptAt = removals;
+    for (auto it = s.byWindow.begin(); it != s.byWindow.end();) {
+      if (IsWindow(it->first)) {
+        ++it;
+        continue;
+      }
+      KeepSpare(s, it->second);
+      it = s.byWindow.erase(it);
     }
-    KeepSpare(s, it->second);
-    it = s.byWindow.erase(it);
   }
   // A window too large for a bitmap has no surface: nothing is drawn or
   // pictured, and the memory stays bounded.
@@ -170,17 +176,8 @@ HDC MakeWindowDc(HWND hwnd, bool client) {
 
 namespace {
 
-void Fill(HDC dc, RECT r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
-
-void Frame(HDC dc, RECT r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FrameRect(dc, &r, b);
-  DeleteObject(b);
-}
+void Fill(HDC dc, RECT r, COLORREF c) { FillColor(dc, r, c); }
+void Frame(HDC dc, RECT r, COLORREF c) { FrameColor(dc, r, c); }
 
 HFONT DialogFontOf(HWND hwnd) {
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));

@@ -3,6 +3,7 @@
 // WM_CONTEXTMENU and WM_KEYF1 into WM_HELP, and passes both up to the parent
 // when a child window does not answer them.
 #include <algorithm>
+#include <optional>
 
 #include "platform/qvplat.h"
 #include "platform/user/user_internal.h"
@@ -59,45 +60,88 @@ void NotifyParent(HWND control, WORD code) {
 
 }  // namespace qvplat::user
 
-LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  using qvplat::user::FindQuiet;
-  qvplat::user::WindowPtr w = FindQuiet(hWnd);
-  if (!w) return 0;
+namespace qvplat::user {
+namespace {
+
+// The messages that only read or write the window's own text and font: done
+// under one hold of the table's lock, with the window found there (no
+// counted pointer to it, as nothing is called that could destroy it).
+std::optional<LRESULT> TextAndFont(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  switch (Msg) {
+    case WM_NCCREATE:
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_SETFONT:
+    case WM_GETFONT:
+      break;
+    default:
+      return std::nullopt;
+  }
+  std::lock_guard<TableMutex> guard(TableLock());
+  Window* w = FindLocked(hWnd);
+  if (w == nullptr) return 0;
   switch (Msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       // A name that starts with 0xFFFF is a resource id, not a text.
-      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) {
-        std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF)
         w->text = cs->lpszName;
-      }
       return TRUE;
     }
     case WM_SETTEXT: {
-      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
       w->text = text != nullptr ? std::u16string(text) : std::u16string();
       w->needsPaint = true;
       return TRUE;
     }
-    case WM_GETTEXT: {
-      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
-      return qvplat::user::CopyWindowText(*w, wParam, lParam);
-    }
-    case WM_GETTEXTLENGTH: {
-      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+    case WM_GETTEXT:
+      return CopyWindowText(*w, wParam, lParam);
+    case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
-    }
-    case WM_SETFONT: {
-      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+    case WM_SETFONT:
       w->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) w->needsPaint = true;
       return 0;
-    }
-    case WM_GETFONT: {
-      std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+    default:  // WM_GETFONT
       return reinterpret_cast<LRESULT>(w->font);
-    }
+  }
+}
+
+}  // namespace
+}  // namespace qvplat::user
+
+LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  using qvplat::user::FindQuiet;
+  if (std::optional<LRESULT> done = qvplat::user::TextAndFont(hWnd, Msg, wParam, lParam)) return *done;
+  // Most messages that come here want nothing done (0, for a handle that is
+  // no window too): only those that do something look the window up.
+  switch (Msg) {
+    case WM_SYSCOMMAND:
+      return 0;
+    case WM_ERASEBKGND:
+    case WM_MOUSEACTIVATE:  // MA_ACTIVATE
+      return IsWindow(hWnd) ? 1 : 0;
+    case WM_CLOSE:
+    case WM_PAINT:
+    case WM_NCHITTEST:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+    case WM_SETCURSOR:
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+    case WM_KEYF1:
+    case WM_HELP:
+    case WM_CANCELMODE:
+      break;
+    default:
+      return 0;
+  }
+  qvplat::user::WindowPtr w = FindQuiet(hWnd);
+  if (!w) return 0;
+  switch (Msg) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
@@ -107,8 +151,6 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hWnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_NCHITTEST: {
       const LRESULT bar = qvplat::user::ScrollBarHit(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return bar != HTNOWHERE ? bar : HTCLIENT;
@@ -166,17 +208,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_HELP, wParam, lParam);
       return 0;
-    case WM_CANCELMODE: {
+    default:  // WM_CANCELMODE
       // Ends the mouse capture that this window or one of its children holds.
-      HWND captured = GetCapture();
-      if (captured != nullptr && (captured == hWnd || IsChild(hWnd, captured))) ReleaseCapture();
-      return 0;
-    }
-    case WM_SYSCOMMAND:
-      return 0;
-    case WM_MOUSEACTIVATE:
-      return 1;  // MA_ACTIVATE
-    default:
+      if (HWND captured = GetCapture(); captured != nullptr && (captured == hWnd || IsChild(hWnd, captured)))
+        ReleaseCapture();
       return 0;
   }
 }

@@ -505,12 +505,15 @@ LONG GetDialogBaseUnits() {
 
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
   using namespace qvplat::user;
-  WindowPtr w = Find(hDlg);
-  if (!w) return nullptr;
   {
-    // A page asks for each of its controls by id: its children are looked
-    // at under one lock, not one look-up and lock each.
+    // A page asks for each of its controls by id: the page and its children
+    // are looked at under one lock, not one look-up and lock each.
     std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    const Window* w = FindLocked(hDlg);
+    if (w == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
     for (HWND child : w->children) {
       const Window* c = FindLocked(child);
       if (c != nullptr && static_cast<int>(c->id) == nIDDlgItem) return child;

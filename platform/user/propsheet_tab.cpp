@@ -133,7 +133,10 @@ void PaintTabs(HWND hwnd, TabState* s) {
   ControlPaint paint(hwnd);
   RECT body = paint.Client();
   body.top = RowCount(hwnd, s) * kTabHeight - 1;
-  FillSolid(paint.Dc(), paint.Client(), RGB(240, 240, 240));
+  // The strip above the body in the face colour, the body white: each pixel
+  // filled once.
+  const RECT client = paint.Client();
+  FillSolid(paint.Dc(), RECT{client.left, client.top, client.right, std::min(body.top, client.bottom)}, RGB(240, 240, 240));
   FillSolid(paint.Dc(), body, RGB(255, 255, 255));
   FrameSolid(paint.Dc(), body, RGB(160, 160, 160));
   for (int i = 0; i < static_cast<int>(s->texts.size()); ++i) {

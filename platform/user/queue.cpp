@@ -674,17 +674,20 @@ BOOL InvalidateRect(HWND hWnd, const RECT*, BOOL) {
     for (const auto& top : qvplat::user::TopLevelWindows()) InvalidateRect(top->handle, nullptr, TRUE);
     return TRUE;
   }
-  auto w = qvplat::user::Find(hWnd);
-  if (!w) return FALSE;
   std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+  qvplat::user::Window* w = qvplat::user::FindLocked(hWnd);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
   w->needsPaint = true;
   return TRUE;
 }
 
 BOOL ValidateRect(HWND hWnd, const RECT*) {
-  auto w = qvplat::user::FindQuiet(hWnd);
-  if (!w) return FALSE;
   std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
+  qvplat::user::Window* w = qvplat::user::FindLocked(hWnd);
+  if (w == nullptr) return FALSE;
   w->needsPaint = false;
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/kernel/holder_mutex.h"
@@ -116,6 +118,9 @@ struct DrawArea {
   RECT bounds{};
 };
 bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out);
+// How many windows have left the table so far (read without its lock): a
+// list kept by handle needs looking over for windows gone only when it moved.
+uint64_t WindowRemovals();
 std::vector<WindowPtr> TopLevelWindows();
 // With the table's lock held: the top-level windows' handles, the first on top.
 const std::vector<HWND>& TopLevelLocked();
@@ -135,16 +140,18 @@ void RegisterTreeDescriber(const std::u16string& className, TreeDescriber descri
 TreeDescriber DescriberOf(const std::u16string& className);
 
 // The state object of a control, created on first use.
+// Every state is of a class no other derives from, so its exact type tells.
 template <class T>
 T* StateOf(HWND hwnd) {
-  WindowPtr w = FindQuiet(hwnd);
-  if (!w) return nullptr;
   std::lock_guard<TableMutex> guard(TableLock());
+  Window* w = FindLocked(hwnd);
+  if (w == nullptr) return nullptr;
   if (!w->control) {
     w->control = std::make_unique<T>();
-    w->control->self = w.get();
+    w->control->self = w;
   }
-  return dynamic_cast<T*>(w->control.get());
+  ControlState& state = *w->control;
+  return typeid(state) == typeid(T) ? static_cast<T*>(&state) : nullptr;
 }
 
 // The parent notifications of a control.

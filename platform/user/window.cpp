@@ -273,6 +273,12 @@ namespace {
 // removals when it was found, and is used only while no window has left the
 // table since: a window's handle is never given to another, so up to a
 // removal the table still maps the handle to the same window.
+//
+// With the table's lock held no window can leave it, so a window found under
+// the lock since the last removal is given as it is (FindLocked), with
+// neither a count taken on it nor the table probed: the table holds it until
+// the lock is let go. Those entries are apart from the weak ones and plain,
+// so that keeping one costs no more than the probing it saves.
 class RecentWindows {
  public:
   WindowPtr Find(ULONG_PTR handle, uint64_t removals) {
@@ -286,6 +292,12 @@ class RecentWindows {
     e.removals = removals;
     e.window = window;
   }
+  // Only with the table's lock held.
+  Window* FindHeld(ULONG_PTR handle, uint64_t removals) const {
+    const Held& e = held_[Slot(handle)];
+    return e.handle == handle && e.removals == removals ? e.window : nullptr;
+  }
+  void KeepHeld(ULONG_PTR handle, uint64_t removals, Window* window) { held_[Slot(handle)] = Held{handle, removals, window}; }
 
  private:
   static constexpr size_t kEntries = 256;  // a power of two
@@ -294,8 +306,14 @@ class RecentWindows {
     uint64_t removals = 0;
     std::weak_ptr<Window> window;
   };
+  struct Held {
+    ULONG_PTR handle = 0;
+    uint64_t removals = 0;
+    Window* window = nullptr;
+  };
   static size_t Slot(ULONG_PTR handle) { return static_cast<size_t>(handle >> 1) & (kEntries - 1); }
   Entry entries_[kEntries];
+  Held held_[kEntries];
 };
 
 // Each thread's own, made on its first look-up. The pointer is reached
@@ -314,13 +332,15 @@ struct RecentWindowsHolder {
 };
 thread_local RecentWindowsHolder recentWindowsHolder;
 
-RecentWindows* ThreadRecentWindows() {
-  if (recentWindows == nullptr && !recentWindowsGone) {
+[[gnu::noinline]] RecentWindows* MakeThreadRecentWindows() {
+  if (!recentWindowsGone) {
     recentWindowsHolder.list = std::make_unique<RecentWindows>();
     recentWindows = recentWindowsHolder.list.get();
   }
   return recentWindows;
 }
+
+RecentWindows* ThreadRecentWindows() { return recentWindows != nullptr ? recentWindows : MakeThreadRecentWindows(); }
 
 }  // namespace
 
@@ -338,13 +358,26 @@ WindowPtr FindQuiet(HWND hwnd) {
   std::lock_guard<TableMutex> guard(t.lock);
   const WindowPtr* entry = EntryOf(t, hwnd);
   if (entry == nullptr) return nullptr;
-  if (recent != nullptr) recent->Keep(handle, t.windows.Removals(), *entry);
+  if (recent != nullptr) {
+    recent->Keep(handle, t.windows.Removals(), *entry);
+    recent->KeepHeld(handle, t.windows.Removals(), entry->get());
+  }
   return *entry;
 }
 
 Window* FindLocked(HWND hwnd) {
-  const WindowPtr* entry = EntryOf(TheTable(), hwnd);
-  return entry != nullptr ? entry->get() : nullptr;
+  WindowTable& t = TheTable();
+  const ULONG_PTR handle = ValueOf(hwnd);
+  if (handle == 0) return nullptr;
+  RecentWindows* recent = ThreadRecentWindows();
+  const uint64_t removals = t.windows.Removals();
+  if (recent != nullptr) {
+    if (Window* w = recent->FindHeld(handle, removals)) return w;
+  }
+  const WindowPtr* entry = EntryOf(t, hwnd);
+  if (entry == nullptr) return nullptr;
+  if (recent != nullptr) recent->KeepHeld(handle, removals, entry->get());
+  return entry->get();
 }
 
 bool DrawAreaOf(HWND hwnd, bool wholeWindow, DrawArea* out) {
@@ -417,6 +450,8 @@ WindowPtr Find(HWND hwnd) {
   if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return w;
 }
+
+uint64_t WindowRemovals() { return TheTable().windows.Removals(); }
 
 const std::vector<HWND>& TopLevelLocked() { return TheTable().topLevel; }
 
@@ -767,10 +802,16 @@ BOOL DestroyWindow(HWND hWnd) {
       if (WindowPtr d = FindQuiet(h)) d->destroying = true;
     }
   }
-  // Owned windows go first.
-  for (const WindowPtr& top : TopLevelWindows()) {
-    if (top->owner == hWnd) DestroyWindow(top->handle);
+  // Owned windows go first (found under one hold of the lock).
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<qvplat::user::TableMutex> guard(TableLock());
+    for (HWND top : TopLevelLocked()) {
+      const Window* o = FindLocked(top);
+      if (o != nullptr && o->owner == hWnd) owned.push_back(top);
+    }
   }
+  for (HWND top : owned) DestroyWindow(top);
   // The focus and the capture leave the windows that go.
   HWND focus = GetFocus();
   if (focus != nullptr && std::find(subtree.begin(), subtree.end(), focus) != subtree.end()) {
@@ -1022,8 +1063,11 @@ int GetWindowTextLengthW(HWND hWnd) {
 
 LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
   std::lock_guard<qvplat::user::TableMutex> guard(qvplat::user::TableLock());
-  auto w = qvplat::user::Find(hWnd);
-  if (!w) return 0;
+  qvplat::user::Window* w = qvplat::user::FindLocked(hWnd);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   switch (nIndex) {
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
