@@ -667,7 +667,7 @@ HRESULT CDevmodeHandler::MergeAndSync(OEMDMPARAM* parameters, IPrintCoreHelper* 
   memo.outputAfter.assign(regions.output, regions.output + shape.outputBytes);
   // Kept only when the merge left the request's shape as it was.
   MergeRegions after;
-  if (firstMerge || m_lite == nullptr || !FindMergeRegions(*parameters, coreHelper, after) || !(after.shape == shape))
+  if (firstMerge || m_lite == nullptr || !FindMergeRegions(*parameters, coreHelper, after) || after.shape != shape)
     return hr;
   memo.outputChanged = memo.outputAfter != memo.outputBefore;
   memo.inputInOutput = shape.outputSection + shape.sectionSize <= shape.outputBytes &&
