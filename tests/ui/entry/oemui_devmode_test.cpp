@@ -187,6 +187,8 @@ TEST_F(PluginDevmodeTest, LaterMergesAnswerAsAFullMerge) {
   const DWORD size = core_->PluginPrivateSize();
   struct Request {
     std::vector<BYTE> input, output;
+    DWORD bufferSize;
+    bool inPlace = false;
     // Adds to a size field of the input section.
     void AddToInputSize(DWORD size, size_t at, int delta) {
       BYTE* field = input.data() + input.size() - size + at;
@@ -195,8 +197,6 @@ TEST_F(PluginDevmodeTest, LaterMergesAnswerAsAFullMerge) {
       value += delta;
       std::memcpy(field, &value, sizeof(value));
     }
-    DWORD bufferSize;
-    bool inPlace = false;
   };
   // The merge of a request, on copies of its devmodes; the input is copied
   // to a buffer of exactly its bytes, whatever its devmode claims.
