@@ -171,6 +171,7 @@ bool CDevmodeHandler::ReadDefaultFile(std::array<BYTE, kDefaultCacheCapacity>& b
 const BYTE* CDevmodeHandler::FindCachedDefault() {
   if (m_cacheValid) return m_cache->data();
   DWORD bytesRead = 0;
+  m_merge.valid = false;
   if (ReadPrinterDataDefault() || ReadDefaultFile(*m_cache, bytesRead)) {
     m_cacheValid = true;
     return m_cache->data();
@@ -221,8 +222,10 @@ bool CDevmodeHandler::IsDefaultStaleForLocale(const BYTE* section, HANDLE reques
 }
 
 bool CDevmodeHandler::RefreshDefaultCache() {
-  // Printer initialisation: the printer data the merges keep is read anew.
+  // Printer initialisation: the printer data the merges keep is read anew,
+  // and no merge is answered from what an earlier one wrote.
   if (m_lite != nullptr) m_lite->ForgetPrinterDataValues();
+  m_merge.valid = false;
   if (ReadPrinterDataDefault()) {
     m_cacheValid = true;
     return true;
@@ -279,6 +282,7 @@ HRESULT CDevmodeHandler::BuildDefault(OEMDMPARAM* parameters, IDeviceModelMgr* m
   std::memcpy(out, m_temporary.data() + inputBytes, n);
   std::memcpy(m_cache->data(), out, n);
   m_cacheValid = true;
+  m_merge.valid = false;
   WriteDefaultToPrinterData(out);
   WriteDefaultToKwlmFile(out);
   return S_OK;
@@ -588,6 +592,91 @@ void CDevmodeHandler::SyncAfterMerge(DEVMODEW* publicDevmode, BYTE* section, IPr
   CModifyDevmode context(nullptr, lite);
   NormalizeAfterMerge(context, coreHelper);
   section[24] = 0;
+}
+
+bool CDevmodeHandler::FindMergeRegions(const OEMDMPARAM& parameters, IPrintCoreHelper* coreHelper,
+                                       MergeRegions& regions) {
+  const DEVMODEW* input = parameters.pPublicDMIn;
+  DEVMODEW* output = parameters.pPublicDMOut;
+  if (GetCoreDriverKind() == kCoreUnidrv || input == nullptr || output == nullptr || parameters.pOEMDMIn == nullptr ||
+      parameters.pOEMDMOut == nullptr || parameters.cbBufSize == 0)
+    return false;
+  MergeShape& shape = regions.shape;
+  shape.sectionSize = GetSize();
+  // The input section: inside its devmode, its own size fields the
+  // expected size and within the devmode's bytes. The merge reads no more
+  // of the input than these bytes.
+  const SectionBounds in = BoundSection(input, parameters.pOEMDMIn, 0);
+  if (in.section == nullptr || in.available < shape.sectionSize || shape.sectionSize < kOemPrivateHeaderSize)
+    return false;
+  const OemPrivateDevmodeHeader header = ReadOemPrivateHeader(in.section, in.available);
+  if (header.size != shape.sectionSize || header.sizeCopy != header.size || header.signatureCopy != header.signature)
+    return false;
+  // The output section inside its devmode; the merge touches the output
+  // devmode up to the end of the section's room, held to the buffer size.
+  const auto outStart = reinterpret_cast<uintptr_t>(output);
+  const auto outSection = reinterpret_cast<uintptr_t>(parameters.pOEMDMOut);
+  if (outSection < outStart + output->dmSize || outSection >= outStart + HandlerDevmodeBytes(output)) return false;
+  const SectionBounds out = BoundSection(output, parameters.pOEMDMOut, parameters.cbBufSize);
+  const auto inStart = reinterpret_cast<uintptr_t>(input);
+  shape.coreHelper = coreHelper;
+  shape.bufferSize = parameters.cbBufSize;
+  shape.inputDevmodeBytes = HandlerDevmodeBytes(input);
+  shape.inputSection = reinterpret_cast<uintptr_t>(in.section) - inStart;
+  shape.outputSection = outSection - outStart;
+  shape.outputBytes = static_cast<DWORD>(shape.outputSection + out.available);
+  shape.sameDevmode = inStart == outStart;
+  // One devmode, or regions apart.
+  const auto inputFrom = reinterpret_cast<uintptr_t>(in.section);
+  if (!shape.sameDevmode && inputFrom < outStart + shape.outputBytes && outStart < inputFrom + shape.sectionSize)
+    return false;
+  regions.input = in.section;
+  regions.output = reinterpret_cast<BYTE*>(output);
+  return true;
+}
+
+HRESULT CDevmodeHandler::MergeAndSync(OEMDMPARAM* parameters, IPrintCoreHelper* coreHelper) {
+  if (parameters == nullptr) return E_FAIL;
+  MergeRegions regions;
+  const bool keepable = FindMergeRegions(*parameters, coreHelper, regions);
+  const MergeShape& shape = regions.shape;
+  MergeMemo& memo = m_merge;
+  if (keepable && memo.valid && memo.shape == shape && GetTickCount64() < memo.due &&
+      std::memcmp(memo.inputInOutput ? memo.outputBefore.data() + shape.outputSection : memo.input.data(),
+                  regions.input, shape.sectionSize) == 0 &&
+      std::memcmp(memo.outputBefore.data(), regions.output, shape.outputBytes) == 0) {
+    if (memo.outputChanged) std::memcpy(regions.output, memo.outputAfter.data(), shape.outputBytes);
+    return S_OK;
+  }
+  memo.valid = false;
+  if (keepable) {
+    memo.input.assign(regions.input, regions.input + shape.sectionSize);
+    memo.outputBefore.assign(regions.output, regions.output + shape.outputBytes);
+  }
+  const HRESULT hr = Merge(parameters);
+  if (hr != S_OK) return hr;
+  const SectionBounds out = BoundSection(parameters->pPublicDMOut, parameters->pOEMDMOut, parameters->cbBufSize);
+  if (out.section == nullptr) return hr;
+  // A first merge reads the pre-configuration and the locale, which no byte
+  // of the request holds.
+  const bool firstMerge =
+      out.available >= kOemPrivateHeaderSize && ReadOemPrivateHeader(out.section, out.available).defaultsPending != 0;
+  SyncAfterMerge(parameters->pPublicDMOut, out.section, coreHelper, out.available);
+  if (!keepable) return hr;
+  // Copied even when not kept, so that the later merges find their room.
+  memo.outputAfter.assign(regions.output, regions.output + shape.outputBytes);
+  // Kept only when the merge left the request's shape as it was.
+  MergeRegions after;
+  if (firstMerge || m_lite == nullptr || !FindMergeRegions(*parameters, coreHelper, after) || after.shape != shape)
+    return hr;
+  memo.outputChanged = memo.outputAfter != memo.outputBefore;
+  memo.inputInOutput = shape.outputSection + shape.sectionSize <= shape.outputBytes &&
+                       std::memcmp(memo.input.data(), memo.outputBefore.data() + shape.outputSection,
+                                   shape.sectionSize) == 0;
+  memo.shape = shape;
+  memo.due = m_lite->KeptPrinterDataDue(GetTickCount64());
+  memo.valid = true;
+  return hr;
 }
 
 bool CDevmodeHandler::ApplyCustomizedDefaults(DEVMODEW* publicDevmode, BYTE* section, IPrintCoreHelper* coreHelper,

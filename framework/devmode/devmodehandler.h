@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,6 +73,19 @@ class CDevmodeHandler {
   // section's own size field is trusted, for callers that built it).
   virtual void SyncAfterMerge(DEVMODEW* publicDevmode, BYTE* section, IPrintCoreHelper* coreHelper,
                               DWORD sectionBytes = 0);
+  // Merge, then SyncAfterMerge over the output section with the core
+  // helper. A later merge of the same bytes as the last one, at the same
+  // places and with the same core helper, buffer size and section size,
+  // answers what that merge wrote, until the first printer-data value its
+  // rules read is due to be read again or the cached default is read anew.
+  // Only a sound request is answered so: an input section whose own size
+  // fields give the expected size within its devmode, an output section
+  // inside its devmode and a buffer size; it reads the input section's
+  // bytes and the output devmode up to its section's room, and writes only
+  // there. A merge that sets a default's first values, and a merge under
+  // Unidrv (which reads the input's paper and the printer's forms), always
+  // run in full.
+  HRESULT MergeAndSync(OEMDMPARAM* parameters, IPrintCoreHelper* coreHelper);
   virtual bool RefreshDefaultCache();
   virtual bool ApplyCustomizedDefaults(DEVMODEW* publicDevmode, BYTE* section, IPrintCoreHelper* coreHelper,
                                        DWORD sectionBytes = 0);
@@ -109,6 +123,43 @@ class CDevmodeHandler {
   CDMLiteAccess* BindLiteAccess(DEVMODEW* publicDevmode, BYTE* section, DWORD sectionBytes,
                                 IPrintCoreHelper* coreHelper);
 
+  // Where a merge request is read and written, and the context its answer
+  // follows (MergeAndSync).
+  struct MergeShape {
+    IPrintCoreHelper* coreHelper = nullptr;
+    DWORD bufferSize = 0;
+    DWORD sectionSize = 0;  // GetSize, which follows the cached default
+    DWORD inputDevmodeBytes = 0;
+    // Offsets of the sections from their devmodes.
+    uintptr_t inputSection = 0;
+    uintptr_t outputSection = 0;
+    // The output devmode's bytes up to the end of its section's room.
+    DWORD outputBytes = 0;
+    bool sameDevmode = false;  // the input devmode is the output devmode
+    bool operator==(const MergeShape&) const = default;
+  };
+  struct MergeRegions {
+    const BYTE* input = nullptr;  // the input section, sectionSize bytes
+    BYTE* output = nullptr;       // the output devmode, outputBytes bytes
+    MergeShape shape;
+  };
+  // What the last merge read and wrote.
+  struct MergeMemo {
+    bool valid = false;
+    bool outputChanged = false;
+    // The input section was the output's section before: a later request's
+    // input is compared with that part of the kept output, so that three
+    // copies rather than four pass through the cache.
+    bool inputInOutput = false;
+    ULONGLONG due = 0;
+    MergeShape shape;
+    std::vector<BYTE> input;
+    std::vector<BYTE> outputBefore;
+    std::vector<BYTE> outputAfter;
+  };
+  // Whether the request may be answered from the memo, or kept in one.
+  bool FindMergeRegions(const OEMDMPARAM& parameters, IPrintCoreHelper* coreHelper, MergeRegions& regions);
+
   HANDLE m_printer;
   CDeviceDescription_PlugIn* m_description = nullptr;
   CPreservation_Devmode m_layout;
@@ -121,6 +172,7 @@ class CDevmodeHandler {
   DevmodeEmulationRules* m_emulation = nullptr;
   std::unique_ptr<CDMLiteAccess> m_lite;
   std::vector<BYTE> m_temporary;
+  MergeMemo m_merge;
 };
 
 }  // namespace Qvpf

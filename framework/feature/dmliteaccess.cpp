@@ -101,6 +101,12 @@ void CDMLiteAccess::KeepPrinterDataValues(DWORD milliseconds) {
 
 void CDMLiteAccess::ForgetPrinterDataValues() { m_keptPrinterData.clear(); }
 
+ULONGLONG CDMLiteAccess::KeptPrinterDataDue(ULONGLONG now) const {
+  ULONGLONG due = now + m_printerDataFreshness;
+  for (const KeptPrinterDataValue& kept : m_keptPrinterData) due = std::min(due, kept.readAt + m_printerDataFreshness);
+  return due;
+}
+
 // ---------------------------------------------------------------------------
 // Layout
 

@@ -111,6 +111,9 @@ class CDMLiteAccess {
   void KeepPrinterDataValues(DWORD milliseconds);
   // Forgets the kept values: the next read of each goes to printer data.
   void ForgetPrinterDataValues();
+  // When the first of the kept values is due to be read again: `now` plus
+  // the freshness when none is kept.
+  ULONGLONG KeptPrinterDataDue(ULONGLONG now) const;
 
   // A non-empty "*PDCTID:" or "*CustomizedDriver: True"; computed once.
   virtual bool IsCustomizedDriver();

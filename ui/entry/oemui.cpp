@@ -244,13 +244,7 @@ HRESULT IOemUI::ServeDevMode(DWORD mode, POEMDMPARAM parameters) {
       return handler.Convert(parameters);
     }
     case OEMDM_MERGE: {
-      const HRESULT hr = handler.Merge(parameters);
-      if (hr == S_OK) {
-        const Qvpf::SectionBounds out = Qvpf::CDevmodeHandler::BoundSection(
-            parameters->pPublicDMOut, parameters->pOEMDMOut, parameters->cbBufSize);
-        if (out.section != nullptr)
-          handler.SyncAfterMerge(parameters->pPublicDMOut, out.section, CoreHelper(), out.available);
-      }
+      const HRESULT hr = handler.MergeAndSync(parameters, CoreHelper());
       if (DEVMODEW* out = parameters->pPublicDMOut) {
         m_manager.SetPublicPaperSize(out->dmPaperSize, (out->dmFields & DM_PAPERSIZE) != 0 ? 1 : 0);
         Qvpf::LogMarkerBlockWithModel(Qvpf::kLogDevmodeMerge, Qvpf::kLogMarkerDevmodeMerge, out,
