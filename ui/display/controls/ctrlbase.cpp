@@ -302,7 +302,7 @@ bool CCtrlBase::HasDspInfo() { return m_adapter != nullptr; }
 
 void CCtrlBase::SetTitleText() {
   const WString title = GetTitleText();
-  SetDlgItemTextW(m_dialog, GetTitleItemId(), title.c_str());
+  SetWindowTextW(TitleItemWindow(), title.c_str());
   SetTitleFont();
 }
 
@@ -447,7 +447,7 @@ INT_PTR CCtrlBase::OpenDialog(const std::string& dialogName) {
 
 void CCtrlBase::SetTitleFont() {
   if (!IsTitleBold()) return;
-  HWND title = GetDlgItem(m_dialog, GetTitleItemId());
+  HWND title = TitleItemWindow();
   if (title == nullptr) return;
   if (g_titleFont == nullptr) {
     auto font = reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0));
@@ -457,6 +457,15 @@ void CCtrlBase::SetTitleFont() {
   }
   if (g_titleFont == nullptr) return;
   SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(g_titleFont), FALSE);
+}
+
+HWND CCtrlBase::TitleItemWindow() {
+  // The windows found when the control was made: every title searched the
+  // dialog's items for its own again.
+  const int32_t id = GetTitleItemId();
+  if (id == m_titleItemId && m_titleWindow != nullptr) return m_titleWindow;
+  if (id == m_itemId && m_controlWindow != nullptr) return m_controlWindow;
+  return GetDlgItem(m_dialog, id);
 }
 
 bool CCtrlBase::IsTitleBold() {

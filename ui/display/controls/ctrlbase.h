@@ -156,6 +156,8 @@ class CCtrlBase {
   // The adapter Initialize binds for the layout's feature: the one its
   // attributes call for (options, a text, a number).
   virtual std::unique_ptr<CDspInfo> MakeDspInfo(const std::string& feature);
+  // The window of the item GetTitleItemId names.
+  HWND TitleItemWindow();
 
   CSystemUIInfo* m_owner;
   IDataMgr* m_dataMgr;
