@@ -506,16 +506,21 @@ HRESULT CSwitchPass::ReadOption(IDataMgr* dataMgr, const std::string& name, std:
   CSwitchPass* pass = t_switchPass;
   if (pass == nullptr || pass->m_dataMgr != dataMgr || dataMgr == nullptr || name.rfind("pfsst_", 0) != 0)
     return dataMgr->GetOptionString(name, option);
+  const Read* kept = nullptr;
   for (const Read& read : pass->m_reads) {
-    if (read.name != name) continue;
-    option = read.option;
-    return read.result;
+    if (read.name == name) {
+      kept = &read;
+      break;
+    }
   }
-  Read& read = pass->m_reads.emplace_back();
-  read.name = name;
-  read.result = dataMgr->GetOptionString(name, read.option);
-  option = read.option;
-  return read.result;
+  if (kept == nullptr) {
+    Read& read = pass->m_reads.emplace_back();
+    read.name = name;
+    read.result = dataMgr->GetOptionString(name, read.option);
+    kept = &read;
+  }
+  option = kept->option;
+  return kept->result;
 }
 
 HWND FindLayoutItemWindow(IDataMgr* dataMgr, HWND dialog, const std::string& name, const char* attribute) {
