@@ -124,7 +124,10 @@ LRESULT CDspBasic::OnRefreshAll(CMsgInfo& message) {
   if (m_dataMgr != nullptr) m_dataMgr->RefreshConstrainedFeatures();
   WakeDormantControls();
   LRESULT result = 0;
-  for (const auto& control : m_controls) result |= control->OnRefresh(message);
+  {
+    const CSwitchPass pass(m_dataMgr);
+    for (const auto& control : m_controls) result |= control->OnRefresh(message);
+  }
   MoveFocusOffDisabledControl();
   return result;
 }
@@ -292,7 +295,10 @@ LRESULT CDspBasic::OnHelp(CMsgInfo& message) {
 }
 
 LRESULT CDspBasic::OnActivated(CMsgInfo& message) {
-  for (const auto& control : m_controls) control->OnPageActivate(message);
+  {
+    const CSwitchPass pass(m_dataMgr);
+    for (const auto& control : m_controls) control->OnPageActivate(message);
+  }
   MoveFocusOffDisabledControl();
   if (!m_focusControl.empty() && m_dataMgr != nullptr) {
     WString module;
@@ -339,6 +345,7 @@ void CDspBasic::CreateControls() {
   std::list<std::string> names;
   m_dataMgr->EnumLayout(m_name, names, false);
   CCtrCreator creator(m_owner, m_dataMgr);
+  const CSwitchPass pass(m_dataMgr);
   for (const std::string& name : names) AddControl(creator.CreateControl(name, m_window, m_name, m_creatorContext));
 }
 

@@ -39,6 +39,10 @@ std::atomic<long> g_liveControls{0};
 constexpr char kContextMenuName[] = "MN_ContextMenu";
 HFONT g_titleFont = nullptr;
 
+// The innermost pass of this thread's displays (each sheet runs on its own
+// thread).
+thread_local CSwitchPass* t_switchPass = nullptr;
+
 std::string FirstValue(IDataMgr* dataMgr, const std::string& feature, const std::string& keyword) {
   std::vector<std::string> values;
   if (FAILED(dataMgr->GetFeatureAttributeList(feature, keyword, values)) || values.empty()) return {};
@@ -96,13 +100,17 @@ bool CCtrlBase::Initialize(CToolTip* toolTip) {
   if (m_adapter != nullptr) return true;
   std::string feature;
   if (!m_dataMgr->GetFeature(m_name, feature)) feature.clear();
-  m_adapter = CreateDspInfo(m_dataMgr, feature, nullptr);
+  m_adapter = MakeDspInfo(feature);
   if (toolTip != nullptr && m_controlWindow != nullptr) toolTip->AddTool(m_controlWindow);
   if (!IsAvailable()) {
     ApplyState(kDspHidden, nullptr);
     return false;
   }
   return true;
+}
+
+std::unique_ptr<CDspInfo> CCtrlBase::MakeDspInfo(const std::string& feature) {
+  return CreateDspInfo(m_dataMgr, feature, nullptr);
 }
 
 void CCtrlBase::ApplyState(DisplayState state, HWND window) {
@@ -224,7 +232,7 @@ LRESULT CCtrlBase::OnHelp(CMsgInfo& message) {
 
 bool CCtrlBase::UseToolTip() {
   std::string option;
-  if (FAILED(m_dataMgr->GetOptionString("pfsst_UseToolTip", option))) return true;
+  if (FAILED(CSwitchPass::ReadOption(m_dataMgr, "pfsst_UseToolTip", option))) return true;
   return option != "Off";
 }
 
@@ -294,7 +302,7 @@ bool CCtrlBase::HasDspInfo() { return m_adapter != nullptr; }
 
 void CCtrlBase::SetTitleText() {
   const WString title = GetTitleText();
-  SetDlgItemTextW(m_dialog, GetTitleItemId(), title.c_str());
+  SetWindowTextW(TitleItemWindow(), title.c_str());
   SetTitleFont();
 }
 
@@ -439,7 +447,7 @@ INT_PTR CCtrlBase::OpenDialog(const std::string& dialogName) {
 
 void CCtrlBase::SetTitleFont() {
   if (!IsTitleBold()) return;
-  HWND title = GetDlgItem(m_dialog, GetTitleItemId());
+  HWND title = TitleItemWindow();
   if (title == nullptr) return;
   if (g_titleFont == nullptr) {
     auto font = reinterpret_cast<HFONT>(SendMessageW(title, WM_GETFONT, 0, 0));
@@ -449,6 +457,15 @@ void CCtrlBase::SetTitleFont() {
   }
   if (g_titleFont == nullptr) return;
   SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(g_titleFont), FALSE);
+}
+
+HWND CCtrlBase::TitleItemWindow() {
+  // The windows found when the control was made: every title searched the
+  // dialog's items for its own again.
+  const int32_t id = GetTitleItemId();
+  if (id == m_titleItemId && m_titleWindow != nullptr) return m_titleWindow;
+  if (id == m_itemId && m_controlWindow != nullptr) return m_controlWindow;
+  return GetDlgItem(m_dialog, id);
 }
 
 bool CCtrlBase::IsTitleBold() {
@@ -478,7 +495,32 @@ DisplayState CCtrlBase::GetState() {
 
 bool HasCurrentOption(IDataMgr* dataMgr, const std::string& feature, const std::string& option) {
   std::string current;
-  return SUCCEEDED(dataMgr->GetOptionString(feature, current)) && current == option;
+  return SUCCEEDED(CSwitchPass::ReadOption(dataMgr, feature, current)) && current == option;
+}
+
+CSwitchPass::CSwitchPass(IDataMgr* dataMgr) : m_dataMgr(dataMgr), m_outer(t_switchPass) { t_switchPass = this; }
+
+CSwitchPass::~CSwitchPass() { t_switchPass = m_outer; }
+
+HRESULT CSwitchPass::ReadOption(IDataMgr* dataMgr, const std::string& name, std::string& option) {
+  CSwitchPass* pass = t_switchPass;
+  if (pass == nullptr || pass->m_dataMgr != dataMgr || dataMgr == nullptr || name.rfind("pfsst_", 0) != 0)
+    return dataMgr->GetOptionString(name, option);
+  const Read* kept = nullptr;
+  for (const Read& read : pass->m_reads) {
+    if (read.name == name) {
+      kept = &read;
+      break;
+    }
+  }
+  if (kept == nullptr) {
+    Read& read = pass->m_reads.emplace_back();
+    read.name = name;
+    read.result = dataMgr->GetOptionString(name, read.option);
+    kept = &read;
+  }
+  option = kept->option;
+  return kept->result;
 }
 
 HWND FindLayoutItemWindow(IDataMgr* dataMgr, HWND dialog, const std::string& name, const char* attribute) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "platform/winwindow.h"
@@ -152,6 +153,12 @@ class CCtrlBase {
   static HFONT SharedTitleFont();
 
  protected:
+  // The adapter Initialize binds for the layout's feature: the one its
+  // attributes call for (options, a text, a number).
+  virtual std::unique_ptr<CDspInfo> MakeDspInfo(const std::string& feature);
+  // The window of the item GetTitleItemId names.
+  HWND TitleItemWindow();
+
   CSystemUIInfo* m_owner;
   IDataMgr* m_dataMgr;
   HWND m_dialog;
@@ -165,6 +172,33 @@ class CCtrlBase {
   // window system and stay valid until the next composition.
   WString m_displayText;
   int32_t m_titleStringId;
+};
+
+// A pass of a display over all its controls (making, activating or
+// refreshing them): the device switches ("pfsst_" options) its controls ask
+// are read once in it, where each control read them again (the tool-tip and
+// list switches, several times a control). The switches are the model's and
+// no control changes them; the next pass reads them afresh. Passes nest; a
+// read outside any pass, or for another data manager, goes to the manager.
+class CSwitchPass {
+ public:
+  explicit CSwitchPass(IDataMgr* dataMgr);
+  ~CSwitchPass();
+  CSwitchPass(const CSwitchPass&) = delete;
+  CSwitchPass& operator=(const CSwitchPass&) = delete;
+
+  // GetOptionString's answer for `name`, once a pass for a switch.
+  static HRESULT ReadOption(IDataMgr* dataMgr, const std::string& name, std::string& option);
+
+ private:
+  struct Read {
+    std::string name;
+    HRESULT result;
+    std::string option;
+  };
+  IDataMgr* m_dataMgr;
+  CSwitchPass* m_outer;
+  std::vector<Read> m_reads;
 };
 
 // True when the feature's current option reads exactly `option`.

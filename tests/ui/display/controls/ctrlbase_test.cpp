@@ -428,6 +428,31 @@ TEST_F(CtrlBaseTest, SettingsAndActionsRead) {
   EXPECT_TRUE(paper->IsTitleBold());
 }
 
+TEST_F(CtrlBaseTest, SwitchesAreReadOnceInAPassAndAfreshInTheNext) {
+  auto paper = Paper();
+  {
+    const Qvpf::CSwitchPass pass(&facade_);
+    EXPECT_TRUE(paper->UseToolTip());
+    ASSERT_EQ(manager_->SetOptionString("pfsst_UseToolTip", "Off"), S_OK);
+    EXPECT_TRUE(paper->UseToolTip());
+    EXPECT_TRUE(Qvpf::HasCurrentOption(&facade_, "pfsst_UseToolTip", "On"));
+    // Other settings are read at every question.
+    ASSERT_EQ(manager_->SetOptionString("Media", "Letter"), S_OK);
+    EXPECT_TRUE(Qvpf::HasCurrentOption(&facade_, "Media", "Letter"));
+    {
+      // A pass begun inside another (a refresh sent while the page is
+      // activated) reads for itself.
+      const Qvpf::CSwitchPass inner(&facade_);
+      EXPECT_FALSE(paper->UseToolTip());
+    }
+    // A pass answers only for its own data manager.
+    ctrltest::StringDataMgr other;
+    const Qvpf::CSwitchPass foreign(&other);
+    EXPECT_FALSE(paper->UseToolTip());
+  }
+  EXPECT_FALSE(paper->UseToolTip());
+}
+
 TEST_F(CtrlBaseTest, MoveByDialogUnitsMovesLeftAndUp) {
   auto paper = Paper();
   HWND item = GetDlgItem(host_, 1001);

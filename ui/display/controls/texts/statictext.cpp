@@ -14,6 +14,10 @@ LRESULT CStaticText::OnRefresh(CMsgInfo&) {
   return 1;
 }
 
+std::unique_ptr<CDspInfo> CStaticText::MakeDspInfo(const std::string&) {
+  return std::make_unique<CDspInfo>(m_dataMgr, nullptr);
+}
+
 int32_t CStaticText::GetTitleItemId() { return GetItemId(); }
 void CStaticText::SetTitleFont() {}
 HWND CStaticText::GetWindowForSubclass() { return GetControlWindow(); }

@@ -4,6 +4,7 @@
 // rewrites its text only when a change flag is set.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "ui/display/controls/ctrlbase.h"
@@ -29,6 +30,12 @@ class CStaticText : public CCtrlBase {
   const std::string& GetDisplayName() const { return m_displayName; }
 
  protected:
+  // The feature's name, display name and state: a text shows none of the
+  // options, so their list and states are neither collected nor compared
+  // at each refresh (the zoom texts of the paper pages collected the whole
+  // paper list for it). Its hot key is its title's alone.
+  std::unique_ptr<CDspInfo> MakeDspInfo(const std::string& feature) override;
+
   std::string m_displayName;
 };
 

@@ -131,6 +131,26 @@ TEST_F(StaticTextTest, TextIsRewrittenOnlyWhenAFlagIsSet) {
   EXPECT_TRUE(Enabled(2001));
 }
 
+TEST_F(StaticTextTest, ATextHoldsNoOptionsAndTakesOnlyItsTitlesHotKey) {
+  facade_.optionNames[{"OutputColor", "Auto"}] = u"&Auto";
+  facade_.optionNames[{"OutputColor", "Color"}] = u"&Color";
+  auto text = Text_<Qvpf::CStaticText>("TXT_T001_Plain");
+  ASSERT_NE(text, nullptr);
+  Refresh(*text);
+  EXPECT_EQ(text->GetDspInfo()->GetOptionCount(), 0u);
+  EXPECT_EQ(text->GetHotKeys(), "");
+  // An option's state is nothing the text shows: it is not rewritten.
+  SetDlgItemTextW(host_, 2001, u"x");
+  handler_.optionKinds["OutputColor"] = {{"Gray", 9}};
+  Refresh(*text);
+  EXPECT_EQ(TextOf(2001), u"x");
+  // Its feature's own state still decides.
+  handler_.kinds["OutputColor"] = 8;
+  Refresh(*text);
+  EXPECT_FALSE(Enabled(2001));
+  EXPECT_EQ(TextOf(2001), u"Color Mode");
+}
+
 TEST_F(StaticTextTest, TitlesTakeTheSuffixAndTheSharedFontPlainTextsNeither) {
   auto plain = Text_<Qvpf::CStaticText>("TXT_T001_Plain");
   Refresh(*plain);
