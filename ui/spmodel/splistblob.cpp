@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/description/devicedescription.h"
 #include "framework/manager/idevicemodelmgr.h"
 
 #include "ui/spmodel/splistview.h"
@@ -89,7 +90,17 @@ void CSP_ListViewDisplayInfo::BuildCodeMaps(IDataMgr* dataMgr) {
       {"Units", kUnitsMap, false},
   };
   for (const Row& row : kRows) AddCodes(dataMgr, row.feature, m_maps[row.family], row.word);
-  if (IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr()) m_mapsDescription = manager->GetDeviceDescription();
+  IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr();
+  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  m_mapsDescription = description;
+  m_mapsIdentity = description != nullptr ? description->GetIdentityHash() : 0;
+}
+
+bool CSP_ListViewDisplayInfo::HasCodeMapsOf(IDataMgr* dataMgr) const {
+  IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
+  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  return description != nullptr && description == m_mapsDescription &&
+         description->GetIdentityHash() == m_mapsIdentity;
 }
 
 uint8_t CSP_ListViewDisplayInfo::FindByteCode(const OptionCodeMap& map, const std::string& keyword) {
@@ -214,19 +225,32 @@ size_t CSP_ListViewDisplayInfo::WrittenSize() const {
 }
 
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
-  // Read whole, in the size the store holds, as the rendering plug-in reads
-  // it; a value that cannot be read is an empty list. A page that opens
-  // again with the same settings costs one read and one compare.
-  if (dataMgr == nullptr ||
-      ReadSpecialPagesValue([dataMgr](BYTE* buffer, DWORD* bytes) {
-        return dataMgr->GetValue(SummaryFeature(), buffer, bytes);
-      }, m_scratch) == SpecialPagesReading::kUnreadable)
-    m_scratch.clear();
-  if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
   // The same value under another printer's description still needs that
   // description's codes.
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
-  if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription()) BuildCodeMaps(dataMgr);
+  if (manager != nullptr && manager->GetDeviceDescription() != m_mapsDescription) BuildCodeMaps(dataMgr);
+  auto get = [dataMgr](BYTE* buffer, DWORD* bytes) { return dataMgr->GetValue(SummaryFeature(), buffer, bytes); };
+  // A page that opens again with the same settings reads once, not twice
+  // (the size, then the value): into a buffer of the last value's size
+  // that holds each of its bytes inverted. A store refuses a longer value,
+  // and leaves the bytes past a shorter one as they were, none of which
+  // matches: the buffer equals the last value exactly when the store still
+  // holds that value, byte for byte and in its size.
+  bool same = false;
+  if (dataMgr != nullptr && m_lastReadValid) {
+    m_probe.resize(m_scratch.size());
+    std::transform(m_scratch.begin(), m_scratch.end(), m_probe.begin(), [](BYTE b) { return static_cast<BYTE>(~b); });
+    DWORD size = static_cast<DWORD>(m_probe.size());
+    same = get(m_probe.data(), &size) == S_OK && size == m_probe.size() && m_probe == m_scratch;
+  }
+  if (!same) {
+    // Read whole, in the size the store holds, as the rendering plug-in
+    // reads it; a value that cannot be read is an empty list.
+    if (dataMgr == nullptr || ReadSpecialPagesValue(get, m_scratch) == SpecialPagesReading::kUnreadable)
+      m_scratch.clear();
+    m_lastReadValid = !m_scratch.empty();
+    if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
+  }
   if (m_hasValue && SameValue(m_scratch, m_value)) return true;
   Deserialize(dataMgr, m_scratch);
   if (m_records.records > 0 && !m_elements.empty()) {
@@ -244,7 +268,9 @@ bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> v
   if (m_hasValue && SameValue(value, m_value)) return false;
   m_value = std::move(value);
   m_hasValue = true;
-  BuildCodeMaps(dataMgr);
+  // The maps depend on the description alone, which a sheet reopened on
+  // the same printer shares.
+  if (!HasCodeMapsOf(dataMgr)) BuildCodeMaps(dataMgr);
   m_undo.clear();
   m_elements.clear();
   // The same reading as the job's: every record kept, and a value that
