@@ -174,6 +174,7 @@ size_t CSP_ListViewDisplayInfo::WriteRecord(BYTE* out, const CSPElement& e) cons
 const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
   m_value.assign(kSpecialPagesValueSize, 0);
   m_hasValue = true;
+  m_valueIsLastRead = false;
   const auto count = static_cast<uint32_t>(m_elements.size());
   PutWord(m_value.data(), count);
   PutWord(m_value.data() + 2, count >> 16);
@@ -232,16 +233,17 @@ bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
   auto get = [dataMgr](BYTE* buffer, DWORD* bytes) { return dataMgr->GetValue(SummaryFeature(), buffer, bytes); };
   // A page that opens again with the same settings reads once, not twice
   // (the size, then the value): into a buffer of the last value's size
-  // that holds each of its bytes inverted. A store refuses a longer value,
-  // and leaves the bytes past a shorter one as they were, none of which
-  // matches: the buffer equals the last value exactly when the store still
+  // whose last byte is the last value's inverted. A store refuses a longer
+  // value, and a shorter one leaves that byte as it was, unlike the last
+  // value's: the buffer equals the last value exactly when the store still
   // holds that value, byte for byte and in its size.
   bool same = false;
   if (dataMgr != nullptr && m_lastReadValid) {
     m_probe.resize(m_scratch.size());
-    std::transform(m_scratch.begin(), m_scratch.end(), m_probe.begin(), [](BYTE b) { return static_cast<BYTE>(~b); });
+    m_probe.back() = static_cast<BYTE>(~m_scratch.back());
     DWORD size = static_cast<DWORD>(m_probe.size());
     same = get(m_probe.data(), &size) == S_OK && size == m_probe.size() && m_probe == m_scratch;
+    if (same && m_hasValue && m_valueIsLastRead) return true;
   }
   if (!same) {
     // Read whole, in the size the store holds, as the rendering plug-in
@@ -251,8 +253,12 @@ bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
     m_lastReadValid = !m_scratch.empty();
     if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
   }
-  if (m_hasValue && SameValue(m_scratch, m_value)) return true;
+  if (m_hasValue && SameValue(m_scratch, m_value)) {
+    m_valueIsLastRead = true;
+    return true;
+  }
   Deserialize(dataMgr, m_scratch);
+  m_valueIsLastRead = true;
   if (m_records.records > 0 && !m_elements.empty()) {
     Select(0);
     SyncCoverOptions(dataMgr);
@@ -268,6 +274,7 @@ bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> v
   if (m_hasValue && SameValue(value, m_value)) return false;
   m_value = std::move(value);
   m_hasValue = true;
+  m_valueIsLastRead = false;
   // The maps depend on the description alone, which a sheet reopened on
   // the same printer shares.
   if (!HasCodeMapsOf(dataMgr)) BuildCodeMaps(dataMgr);

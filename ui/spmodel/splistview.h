@@ -213,6 +213,9 @@ class CSP_ListViewDisplayInfo {
   // buffer of the one-read check that the store still holds it.
   std::vector<BYTE> m_scratch, m_probe;
   bool m_lastReadValid = false;
+  // m_value is the last value read (alike but for trailing zeros) and has
+  // not been written or replaced since.
+  bool m_valueIsLastRead = false;
   SpecialPageRecordList m_records;
   SpecialPagesReading m_reading = SpecialPagesReading::kNone;
   // The bytes of the records and the end byte in the last serialized value.
