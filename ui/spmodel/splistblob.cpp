@@ -21,6 +21,11 @@ const std::string& SummaryFeature() {
   return name;
 }
 
+CDeviceDescription_PlugIn* DescriptionOf(IDataMgr* dataMgr) {
+  IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
+  return manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+}
+
 void PutWord(BYTE* out, uint32_t value) {
   out[0] = static_cast<BYTE>(value & 0xFF);
   out[1] = static_cast<BYTE>((value >> 8) & 0xFF);
@@ -90,15 +95,13 @@ void CSP_ListViewDisplayInfo::BuildCodeMaps(IDataMgr* dataMgr) {
       {"Units", kUnitsMap, false},
   };
   for (const Row& row : kRows) AddCodes(dataMgr, row.feature, m_maps[row.family], row.word);
-  IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr();
-  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  CDeviceDescription_PlugIn* description = DescriptionOf(dataMgr);
   m_mapsDescription = description;
   m_mapsIdentity = description != nullptr ? description->GetIdentityHash() : 0;
 }
 
 bool CSP_ListViewDisplayInfo::HasCodeMapsOf(IDataMgr* dataMgr) const {
-  IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
-  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  CDeviceDescription_PlugIn* description = DescriptionOf(dataMgr);
   return description != nullptr && description == m_mapsDescription &&
          description->GetIdentityHash() == m_mapsIdentity;
 }
