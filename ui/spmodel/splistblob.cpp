@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/description/devicedescription.h"
 #include "framework/manager/idevicemodelmgr.h"
 
 #include "ui/spmodel/splistview.h"
@@ -18,6 +19,11 @@ namespace {
 const std::string& SummaryFeature() {
   static const std::string name = "SpecialPagesSummary";
   return name;
+}
+
+CDeviceDescription_PlugIn* DescriptionOf(IDataMgr* dataMgr) {
+  IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
+  return manager != nullptr ? manager->GetDeviceDescription() : nullptr;
 }
 
 void PutWord(BYTE* out, uint32_t value) {
@@ -89,7 +95,15 @@ void CSP_ListViewDisplayInfo::BuildCodeMaps(IDataMgr* dataMgr) {
       {"Units", kUnitsMap, false},
   };
   for (const Row& row : kRows) AddCodes(dataMgr, row.feature, m_maps[row.family], row.word);
-  if (IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr()) m_mapsDescription = manager->GetDeviceDescription();
+  CDeviceDescription_PlugIn* description = DescriptionOf(dataMgr);
+  m_mapsDescription = description;
+  m_mapsIdentity = description != nullptr ? description->GetIdentityHash() : 0;
+}
+
+bool CSP_ListViewDisplayInfo::HasCodeMapsOf(IDataMgr* dataMgr) const {
+  CDeviceDescription_PlugIn* description = DescriptionOf(dataMgr);
+  return description != nullptr && description == m_mapsDescription &&
+         description->GetIdentityHash() == m_mapsIdentity;
 }
 
 uint8_t CSP_ListViewDisplayInfo::FindByteCode(const OptionCodeMap& map, const std::string& keyword) {
@@ -163,6 +177,7 @@ size_t CSP_ListViewDisplayInfo::WriteRecord(BYTE* out, const CSPElement& e) cons
 const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
   m_value.assign(kSpecialPagesValueSize, 0);
   m_hasValue = true;
+  m_valueIsLastRead = false;
   const auto count = static_cast<uint32_t>(m_elements.size());
   PutWord(m_value.data(), count);
   PutWord(m_value.data() + 2, count >> 16);
@@ -214,21 +229,39 @@ size_t CSP_ListViewDisplayInfo::WrittenSize() const {
 }
 
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
-  // Read whole, in the size the store holds, as the rendering plug-in reads
-  // it; a value that cannot be read is an empty list. A page that opens
-  // again with the same settings costs one read and one compare.
-  if (dataMgr == nullptr ||
-      ReadSpecialPagesValue([dataMgr](BYTE* buffer, DWORD* bytes) {
-        return dataMgr->GetValue(SummaryFeature(), buffer, bytes);
-      }, m_scratch) == SpecialPagesReading::kUnreadable)
-    m_scratch.clear();
-  if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
   // The same value under another printer's description still needs that
   // description's codes.
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
-  if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription()) BuildCodeMaps(dataMgr);
-  if (m_hasValue && SameValue(m_scratch, m_value)) return true;
+  if (manager != nullptr && manager->GetDeviceDescription() != m_mapsDescription) BuildCodeMaps(dataMgr);
+  auto get = [dataMgr](BYTE* buffer, DWORD* bytes) { return dataMgr->GetValue(SummaryFeature(), buffer, bytes); };
+  // A page that opens again with the same settings reads once, not twice
+  // (the size, then the value): into a buffer of the last value's size
+  // whose last byte is the last value's inverted. A store refuses a longer
+  // value, and a shorter one leaves that byte as it was, unlike the last
+  // value's: the buffer equals the last value exactly when the store still
+  // holds that value, byte for byte and in its size.
+  bool same = false;
+  if (dataMgr != nullptr && m_lastReadValid) {
+    m_probe.resize(m_scratch.size());
+    m_probe.back() = static_cast<BYTE>(~m_scratch.back());
+    DWORD size = static_cast<DWORD>(m_probe.size());
+    same = get(m_probe.data(), &size) == S_OK && size == m_probe.size() && m_probe == m_scratch;
+    if (same && m_hasValue && m_valueIsLastRead) return true;
+  }
+  if (!same) {
+    // Read whole, in the size the store holds, as the rendering plug-in
+    // reads it; a value that cannot be read is an empty list.
+    if (dataMgr == nullptr || ReadSpecialPagesValue(get, m_scratch) == SpecialPagesReading::kUnreadable)
+      m_scratch.clear();
+    m_lastReadValid = !m_scratch.empty();
+    if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
+  }
+  if (m_hasValue && SameValue(m_scratch, m_value)) {
+    m_valueIsLastRead = true;
+    return true;
+  }
   Deserialize(dataMgr, m_scratch);
+  m_valueIsLastRead = true;
   if (m_records.records > 0 && !m_elements.empty()) {
     Select(0);
     SyncCoverOptions(dataMgr);
@@ -244,7 +277,10 @@ bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> v
   if (m_hasValue && SameValue(value, m_value)) return false;
   m_value = std::move(value);
   m_hasValue = true;
-  BuildCodeMaps(dataMgr);
+  m_valueIsLastRead = false;
+  // The maps depend on the description alone, which a sheet reopened on
+  // the same printer shares.
+  if (!HasCodeMapsOf(dataMgr)) BuildCodeMaps(dataMgr);
   m_undo.clear();
   m_elements.clear();
   // The same reading as the job's: every record kept, and a value that

@@ -162,6 +162,9 @@ class CSP_ListViewDisplayInfo {
 
   // The value's code maps, filled from the description's "*Value:" numbers.
   void BuildCodeMaps(IDataMgr* dataMgr);
+  // Whether the maps were built from the data manager's description (the
+  // same object with the same identity); false without one.
+  bool HasCodeMapsOf(IDataMgr* dataMgr) const;
   static uint8_t FindByteCode(const OptionCodeMap& map, const std::string& keyword);
   static uint16_t FindWordCode(const OptionCodeMap& map, const std::string& keyword);
   static std::string CodeToKeyword(const OptionCodeMap& map, uint16_t code);
@@ -205,7 +208,14 @@ class CSP_ListViewDisplayInfo {
   Elements m_undo;
   std::vector<BYTE> m_value;
   bool m_hasValue = false;
-  std::vector<BYTE> m_scratch;  // what LoadFromSettings reads into
+  // What LoadFromSettings reads into: the last value read, in its size,
+  // while m_lastReadValid (else the empty list's zeros); m_probe is the
+  // buffer of the one-read check that the store still holds it.
+  std::vector<BYTE> m_scratch, m_probe;
+  bool m_lastReadValid = false;
+  // m_value is the last value read (alike but for trailing zeros) and has
+  // not been written or replaced since.
+  bool m_valueIsLastRead = false;
   SpecialPageRecordList m_records;
   SpecialPagesReading m_reading = SpecialPagesReading::kNone;
   // The bytes of the records and the end byte in the last serialized value.
@@ -213,6 +223,7 @@ class CSP_ListViewDisplayInfo {
   OptionCodeMap m_maps[kFamilies];
   // The description the maps were built from.
   const CDeviceDescription_PlugIn* m_mapsDescription = nullptr;
+  DWORD m_mapsIdentity = 0;
   int32_t m_numberInSequence = 1;
 };
 

@@ -6,6 +6,7 @@
 
 #include "framework/datamgr/idatamgr.h"
 #include "framework/description/descriptionutil.h"
+#include "framework/description/devicedescription.h"
 #include "framework/feature/paper/paperfeatureutil.h"
 #include "framework/util/critsec.h"
 #include "framework/util/strutil.h"
@@ -36,6 +37,14 @@ struct ModelWatermarks {
 struct ModelRegistry {
   CCriticalSection2 lock;
   std::map<std::string, std::unique_ptr<ModelWatermarks>> models;
+  // The model of the description last asked for, told by the object, its
+  // identity and its folder: the key is made of the description alone, and
+  // making it again (the paths and the identity as text) cost each tab and
+  // list of a sheet about 11,000 instructions.
+  const CDeviceDescription_PlugIn* lastDescription = nullptr;
+  DWORD lastHash = 0;
+  WString lastFolder;
+  ModelWatermarks* last = nullptr;
 };
 
 ModelRegistry& Registry() {
@@ -92,11 +101,22 @@ BOOL CALLBACK BuildModelWatermarks(PINIT_ONCE, PVOID parameter, PVOID*) {
 
 CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* dataMgr) {
   if (dataMgr == nullptr) return nullptr;
-  const WString basePath = UserBasePath(dataMgr);
-  const std::string key = ModelKey(dataMgr, basePath);
+  IDeviceModelMgr* manager = dataMgr->GetDeviceModelMgr();
+  CDeviceDescription_PlugIn* description = manager != nullptr ? manager->GetDeviceDescription() : nullptr;
+  // Only a description with an identity is told apart so; one without is
+  // keyed by its contents every time.
+  const DWORD hash = description != nullptr ? description->GetIdentityHash() : 0;
+  const WString folder = hash != 0 ? description->GetBaseDirectory() : WString();
   ModelRegistry& registry = Registry();
   ModelWatermarks* model = nullptr;
-  {
+  if (hash != 0) {
+    CCriticalSection2Guard guard(registry.lock);
+    if (registry.lastDescription == description && registry.lastHash == hash && registry.lastFolder == folder)
+      model = registry.last;
+  }
+  if (model == nullptr) {
+    const WString basePath = UserBasePath(dataMgr);
+    const std::string key = ModelKey(dataMgr, basePath);
     CCriticalSection2Guard guard(registry.lock);
     std::unique_ptr<ModelWatermarks>& slot = registry.models[key];
     if (!slot) {
@@ -104,6 +124,12 @@ CWaterMarkList* CWaterMarkList::GetInstance(IDataMgr* dataMgr) {
       slot->keyPath = WaterMarkKeyPath(basePath);
     }
     model = slot.get();
+    if (hash != 0) {
+      registry.lastDescription = description;
+      registry.lastHash = hash;
+      registry.lastFolder = folder;
+      registry.last = model;
+    }
   }
   // Built outside the registry's lock: reading the description may take a
   // while, and sheets of other models need not wait for it.

@@ -233,6 +233,51 @@ TEST_F(SpecialPagesTest, TheValueIsReadAndStoredInTheFeaturesSize) {
   EXPECT_EQ(data.summary.size(), 4u + 10 * 17 + 1);  // as it was
 }
 
+// A page opened again (the list emptied as its summary closed) reads the
+// value as the store holds it now, through a store that, as the settings'
+// own, copies a shorter value into a larger buffer without saying so: the
+// same value gives its pages again, one cut short of its end byte (alike
+// but for the zeros after it) is refused, one changed in a byte is read anew.
+TEST_F(SpecialPagesTest, ReopeningReadsTheValueTheStoreHoldsNow) {
+  struct QuietStore : SpecialPagesDataMgr {
+    HRESULT GetValue(const std::string&, BYTE* buffer, DWORD* size) override {
+      if (buffer == nullptr || *size < summary.size()) {
+        *size = static_cast<DWORD>(summary.size());
+        return E_OUTOFMEMORY;
+      }
+      std::copy(summary.begin(), summary.end(), buffer);
+      return S_OK;
+    }
+  } data;
+  CSP_ListViewDisplayInfo source;
+  source.BuildCodeMaps(&data);
+  ByHand(source, Insert(2), Exception(4, 6));
+  DWORD size = 0;
+  const BYTE* value = source.Serialize(&size);
+  const size_t used = 4 + 17 + 16 + 1;
+  data.summary.assign(value, value + used);
+
+  CSP_ListViewDisplayInfo list;
+  list.LoadFromSettings(&data);
+  ASSERT_EQ(Kinds(list), "3* 4 ");
+  list.Clear();
+  list.LoadFromSettings(&data);
+  EXPECT_EQ(Kinds(list), "3* 4 ");
+
+  data.summary.pop_back();  // the end byte
+  list.Clear();
+  list.LoadFromSettings(&data);
+  EXPECT_TRUE(list.GetElements().empty());
+  EXPECT_EQ(list.GetLastReading(), Qvpf::SpecialPagesReading::kMalformed);
+
+  data.summary.push_back(0);
+  data.summary[4 + 17 + 8] = 5;  // the exception's first page
+  list.Clear();
+  list.LoadFromSettings(&data);
+  ASSERT_EQ(Kinds(list), "3* 4 ");
+  EXPECT_EQ(list.GetElements()[1]->GetFirstPage(), 5);
+}
+
 TEST_F(SpecialPagesTest, MalformedValuesReadAsAnEmptyList) {
   const std::vector<BYTE> insert = {3, 17, 1, 1, 0, 2, 1, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0};
   auto value = [&insert](std::vector<BYTE> tail, uint8_t length = 17) {

@@ -399,9 +399,9 @@ TEST_F(WatermarkPreviewTest, APageBitmapThatCannotBeMadeIsDrawnAtATenth) {
   Host();
   {
     auto preview = Own("TEST_EditorPreview");
-    // The final picture exists; the next bitmaps are the background copy
-    // and the page.
-    qvplat::test::FailBitmapCreation(1, 1);
+    // The painting makes the final picture, the background copy and the
+    // page, in that order.
+    qvplat::test::FailBitmapCreation(2, 1);
     ASSERT_EQ(preview->RebuildPicture(), 1);
     EXPECT_FLOAT_EQ(preview->PageScale(), 0.1f);
     EXPECT_EQ(preview->PageRect().right, 79);

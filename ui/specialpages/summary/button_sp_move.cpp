@@ -126,7 +126,9 @@ void CButton_SP_Move::UpdateState() {
 
 void CButton_SP_Move::DrawPicture(const WString& modules, int32_t number) {
   m_shownPicture = 0;
-  if (m_controlWindow == nullptr) return;
+  // A face that is not on the screen (the page not shown yet) is drawn by
+  // the painting that shows it.
+  if (m_controlWindow == nullptr || !IsWindowVisible(m_controlWindow)) return;
   HMODULE module = m_dataMgr->FindResourceModule(modules, static_cast<DWORD>(number), RT_BITMAP);
   if (module == nullptr) return;
   auto* picture = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(number), IMAGE_BITMAP, 0, 0, 0));

@@ -144,20 +144,15 @@ void CBitmapCtrl_WatermarkPreview::EnsureBrushes() {
 }
 
 LRESULT CBitmapCtrl_WatermarkPreview::OnPageActivate(CMsgInfo& message) {
-  // The system colours may have changed since an earlier activation.
+  // The system colours may have changed since an earlier activation. The
+  // picture is made again by the next painting, which makes what it lacks:
+  // one made here was only ever drawn over there, and a page cancelled
+  // before it paints needs none.
   if (m_whiteBrush != nullptr) DeleteObject(m_whiteBrush);
   if (m_backgroundBrush != nullptr) DeleteObject(m_backgroundBrush);
   m_whiteBrush = m_backgroundBrush = nullptr;
   EnsureBrushes();
   m_final.Free();
-  RECT client{};
-  if (m_controlWindow != nullptr && GetClientRect(m_controlWindow, &client)) {
-    HDC windowDc = GetDC(m_controlWindow);
-    if (windowDc != nullptr) {
-      EnsureFinalPicture(windowDc, client.right, client.bottom);
-      ReleaseDC(m_controlWindow, windowDc);
-    }
-  }
   return CBitmapCtrl::OnPageActivate(message);
 }
 

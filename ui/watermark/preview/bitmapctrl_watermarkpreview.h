@@ -93,8 +93,9 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   void WithPainter(float emphasis, const std::function<void(CWatermarkPainter&, bool read)>& draw);
   // The full painting's watermark and overlays on the page surface.
   void PaintWatermark();
-  // The brushes and the final picture are made at page activation, or at
-  // the first painting when the window paints before it.
+  // The brushes are made at page activation, or at the first painting when
+  // the window paints before it; the final picture at each painting that
+  // lacks it (an activation frees it).
   void EnsureBrushes();
   bool EnsureFinalPicture(HDC windowDc, int32_t width, int32_t height);
   bool RebuildSurfaces(HDC windowDc, const RECT& client, const std::string& paper, const std::string& orientation);

@@ -448,6 +448,20 @@ TEST_F(SPSummaryTest, AMissingOrMalformedPictureLeavesTheNormalFaceButTheStateSt
   }
   // Each button gave the window its procedure back.
   EXPECT_EQ(GetWindowLongPtrW(button, GWLP_WNDPROC), original);
+  // On a page not shown yet the refresh leaves the face to the painting
+  // that shows it.
+  data.bitmap = real;
+  ShowWindow(page, SW_HIDE);
+  {
+    Qvpf::CButton_SP_Move move(&owner_, &data, page, "BTN_D045_IncreasePageOrder", kDialog, 0);
+    ASSERT_TRUE(move.Initialize(nullptr));
+    Qvpf::CMsgInfo refresh(WM_NULL, 0, 0, page);
+    move.OnRefresh(refresh);
+    EXPECT_EQ(move.GetShownPicture(), 0);
+    ShowWindow(page, SW_SHOW);
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(move.GetShownPicture(), 54448);
+  }
   DestroyWindow(page);
 }
 
