@@ -98,14 +98,15 @@ HRESULT CDeviceModel_PlugIn::EnumDeviceFonts(const char*** fonts, DWORD* count) 
 // ---------------------------------------------------------------------------
 // Settings
 
-const char* CDeviceModel_PlugIn::KeepOptionText(const char* feature, const std::string& text) {
-  auto kept = m_keptOptions.find(std::string_view(feature));
+const char* CDeviceModel_PlugIn::KeepOptionText(const HashedName& feature, std::string_view text) {
+  auto kept = m_keptOptions.find(feature);
   if (kept != m_keptOptions.end() && kept->second.first == text) return kept->second.second;
-  const char* answer = FindOptionText(feature, text);
+  std::string copy(text);
+  const char* answer = FindOptionText(feature.text.data(), copy);
   if (kept != m_keptOptions.end())
-    kept->second = {text, answer};
+    kept->second = {std::move(copy), answer};
   else
-    m_keptOptions.emplace(feature, std::make_pair(text, answer));
+    m_keptOptions.emplace(std::string(feature.text), std::make_pair(std::move(copy), answer));
   return answer;
 }
 
@@ -146,10 +147,13 @@ bool CDeviceModel_PlugIn::MayAnswerBoundFeature(const char* feature) {
 HRESULT CDeviceModel_PlugIn::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                                   const char** option) {
   if (feature == nullptr || option == nullptr) return E_FAIL;
-  std::string text;
-  const HRESULT hr = m_settings->GetValue(devmode, devmodeSize, feature, text);
+  // One hash of the name for the stores' holders and the kept answers, and
+  // the store's text compared where it lies.
+  const HashedName name(feature);
+  const char* text = nullptr;
+  const HRESULT hr = m_settings->GetValueText(devmode, devmodeSize, name, &text);
   if (FAILED(hr)) return hr;
-  *option = KeepOptionText(feature, text);
+  *option = KeepOptionText(name, text);
   return hr;
 }
 

@@ -172,7 +172,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   HRESULT FindOptionNode(const NodeHandle* node, const char* option, NodeHandle* optionNode);
   // A cached answer of `key`, else `compute`'s result put into the cache.
   // The stored option text handed out with a stable address.
-  const char* KeepOptionText(const char* feature, const std::string& text);
+  const char* KeepOptionText(const HashedName& feature, std::string_view text);
   const char* FindOptionText(const char* feature, const std::string& text);
   template <typename Compute>
   HRESULT Cached(const std::string& key, DWORD* type, const BYTE** data, DWORD* size, Compute compute);
@@ -198,7 +198,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // again only for the same text (every refresh of a page reads each of its
   // options through here, and the feature's and the option's nodes were
   // looked up anew each time).
-  std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, std::equal_to<>> m_keptOptions;
+  std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, NameEqual> m_keptOptions;
 };
 
 }  // namespace Qvpf

@@ -107,23 +107,24 @@ struct CPrinterDriverSettings::Impl {
   // Each category's feature object of the name, null where its store
   // lacks it (the objects live as long as their store's layout generation).
   using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
-  std::unordered_map<std::string, Holders, NameHash, std::equal_to<>> holders;
+  std::unordered_map<std::string, Holders, NameHash, NameEqual> holders;
   uint64_t holdersEpoch = 0;
 
   // The feature objects of the categories whose stores have the feature.
-  const Holders& HoldersOf(const char* name) {
+  const Holders& HoldersOf(const char* name) { return HoldersOf(HashedName(name)); }
+  // `name.text` ends with a NUL, as the stores' look-ups take it.
+  const Holders& HoldersOf(const HashedName& name) {
     const uint64_t epoch = FeatureSetEpoch();
     if (epoch != holdersEpoch) {
       holders.clear();
       holdersEpoch = epoch;
     }
-    const std::string_view key(name);
-    auto it = holders.find(key);
+    auto it = holders.find(name);
     if (it != holders.end()) return it->second;
     Holders found{};
     for (int32_t category = 0; category < kCategoryCount; ++category)
-      found[category] = stores[category] ? stores[category]->FindFeature(name) : nullptr;
-    return holders.emplace(std::string(key), found).first->second;
+      found[category] = stores[category] ? stores[category]->FindFeature(name.text.data()) : nullptr;
+    return holders.emplace(std::string(name.text), found).first->second;
   }
 
   // The narrow text of a store's value on its own area.
@@ -238,6 +239,14 @@ bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD de
 HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                          std::string& text) {
   if (!feature) return E_FAIL;
+  const char* value = nullptr;
+  const HRESULT hr = GetValueText(devmode, devmodeSize, HashedName(feature), &value);
+  if (SUCCEEDED(hr)) text = value;
+  return hr;
+}
+
+HRESULT CPrinterDriverSettings::GetValueText(const DEVMODEW* devmode, DWORD devmodeSize, const HashedName& feature,
+                                             const char** text) {
   // A store without the feature fails the read whatever its area: only the
   // stores that have it are asked, in the same order.
   const Impl::Holders& holders = m_impl->HoldersOf(feature);
@@ -246,10 +255,10 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
     FeatureArea area;
     if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
     const char* value = nullptr;
-    const HRESULT hr =
-        m_impl->stores[category]->GetValueOf(area.data ? &area : nullptr, holders[category], feature, &value);
+    const HRESULT hr = m_impl->stores[category]->GetValueOf(area.data ? &area : nullptr, holders[category],
+                                                            feature.text.data(), &value);
     if (FAILED(hr)) continue;
-    text = value ? value : "";
+    *text = value ? value : "";
     return hr;
   }
   return E_FAIL;
@@ -291,8 +300,8 @@ HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, c
 
 HRESULT CPrinterDriverSettings::GetBinaryValue(const char* feature, BYTE* buffer, DWORD* size) {
   if (!feature || !size) return E_FAIL;
-  std::string text;
-  if (FAILED(GetValue(nullptr, 0, feature, text))) return E_FAIL;
+  const char* text = nullptr;
+  if (FAILED(GetValueText(nullptr, 0, HashedName(feature), &text))) return E_FAIL;
   return HexToBytes(text, buffer, *size);
 }
 
