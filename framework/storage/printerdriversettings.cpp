@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/featuredatacache.h"
@@ -109,6 +110,17 @@ struct CPrinterDriverSettings::Impl {
   using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
   std::unordered_map<std::string, Holders, NameHash, NameEqual> holders;
   uint64_t holdersEpoch = 0;
+
+  // Each byte-string feature's last decoded text and its bytes: the bytes
+  // follow from the text alone, and comparing a text of thousands of
+  // digits costs a small part of decoding it again (the special pages'
+  // list is read whole at each opening of its page). One entry a feature
+  // read, as the stores hold one value each.
+  struct DecodedBytes {
+    std::string text;
+    std::vector<BYTE> bytes;
+  };
+  std::unordered_map<std::string, DecodedBytes, NameHash, NameEqual> decoded;
 
   // The feature objects of the categories whose stores have the feature.
   const Holders& HoldersOf(const char* name) { return HoldersOf(HashedName(name)); }
@@ -300,9 +312,30 @@ HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, c
 
 HRESULT CPrinterDriverSettings::GetBinaryValue(const char* feature, BYTE* buffer, DWORD* size) {
   if (!feature || !size) return E_FAIL;
+  const HashedName name(feature);
   const char* text = nullptr;
-  if (FAILED(GetValueText(nullptr, 0, HashedName(feature), &text))) return E_FAIL;
-  return HexToBytes(text, buffer, *size);
+  if (FAILED(GetValueText(nullptr, 0, name, &text))) return E_FAIL;
+  auto kept = m_impl->decoded.find(name);
+  if (kept == m_impl->decoded.end() || kept->second.text != text) {
+    // Kept in full whatever the caller's buffer; a text of no bytes or
+    // none that decode is answered as it stands.
+    DWORD needed = 0;
+    if (HexToBytes(text, nullptr, needed) != E_OUTOFMEMORY) return HexToBytes(text, buffer, *size);
+    std::vector<BYTE> bytes(needed);
+    if (HexToBytes(text, bytes.data(), needed) != S_OK) return HexToBytes(text, buffer, *size);
+    if (kept == m_impl->decoded.end())
+      kept = m_impl->decoded.emplace(std::string(name.text), Impl::DecodedBytes{}).first;
+    kept->second.text = text;
+    kept->second.bytes = std::move(bytes);
+  }
+  const std::vector<BYTE>& bytes = kept->second.bytes;
+  if (bytes.size() > *size) {
+    *size = static_cast<DWORD>(bytes.size());
+    return E_OUTOFMEMORY;
+  }
+  if (buffer == nullptr) return E_POINTER;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return S_OK;
 }
 
 HRESULT CPrinterDriverSettings::SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length) {
