@@ -1,5 +1,6 @@
 #include "framework/model/devicemodel_plugin.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -339,7 +340,7 @@ HRESULT CDeviceModel_PlugIn::FindOptionNode(const NodeHandle* node, const char* 
 }
 
 template <typename Compute>
-HRESULT CDeviceModel_PlugIn::Cached(const std::string& key, DWORD* type, const BYTE** data, DWORD* size,
+HRESULT CDeviceModel_PlugIn::Cached(std::string_view key, DWORD* type, const BYTE** data, DWORD* size,
                                     Compute compute) {
   if (m_cache.Get(key, type, data, size)) return S_OK;
   DWORD computedType = 0;
@@ -367,16 +368,27 @@ std::string CDeviceModel_PlugIn::MakeKeyword(const char* name) {
   return std::string("*") + name + ":";
 }
 
-std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char* option, const char* attribute) {
-  // Made at every cached read (about 1,200 a sheet): sized once, where the
-  // appends grew the key two or three times.
+CDeviceModel_PlugIn::CacheKey::CacheKey(const char* nodeValue, const char* option, const char* attribute) {
   const std::string_view parts[3] = {nodeValue ? nodeValue : "", option ? option : "", attribute ? attribute : ""};
-  constexpr size_t kSeparator = sizeof(kCacheSeparator) - 1;
-  std::string key;
-  key.reserve(4 * kSeparator + parts[0].size() + parts[1].size() + parts[2].size());
-  key.append(kCacheSeparator, kSeparator);
-  for (const std::string_view part : parts) key.append(part).append(kCacheSeparator, kSeparator);
-  return key;
+  constexpr std::string_view kSeparator(kCacheSeparator);
+  const size_t length = 4 * kSeparator.size() + parts[0].size() + parts[1].size() + parts[2].size();
+  if (length <= sizeof(m_short)) {
+    char* out = m_short;
+    out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+    for (const std::string_view part : parts) {
+      out = std::copy(part.begin(), part.end(), out);
+      out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+    }
+    m_length = length;
+    return;
+  }
+  m_long.reserve(length);
+  m_long.append(kSeparator);
+  for (const std::string_view part : parts) m_long.append(part).append(kSeparator);
+}
+
+std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char* option, const char* attribute) {
+  return std::string(CacheKey(nodeValue, option, attribute).View());
 }
 
 bool CDeviceModel_PlugIn::ParseResourceReference(const char* text, WString& dllList, UINT* id) {
@@ -554,8 +566,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionRegisterNameText(const NodeHandle* node, c
 
 HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type, const BYTE** data, DWORD* size) {
   if (!OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), nullptr, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), nullptr, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetNodeNameText(node, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -565,8 +577,8 @@ HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type,
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const char* option, DWORD* type,
                                                   const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetOptionNameText(node, option, t, b, s);
       }) == S_OK)
     return S_OK;
@@ -590,8 +602,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const 
 HRESULT CDeviceModel_PlugIn::GetRegisterName(const NodeHandle* node, const char* option, DWORD* type,
                                              const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, "*rcRegisterNameID:");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, "*rcRegisterNameID:");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetOptionRegisterNameText(node, option, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -606,8 +618,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionNodeText(const NodeHandle* node, const cha
   if (hr != S_OK) return hr;
   const std::string what = keyword;
   if (what == "*Name:" || what == "*Text:" || what == "*Bitmap:" || what == "*FontFaceName:") {
-    const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, keyword);
-    return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+    const CacheKey key(m_description->GetNodeValue(node), option, keyword);
+    return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
       return GetResolvedValue(&optionNode, keyword, t, b, s);
     });
   }
@@ -641,8 +653,8 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFontNameText(const char* font, DWORD* type
 HRESULT CDeviceModel_PlugIn::GetDeviceFontDisplayName(const char* font, DWORD* type, const BYTE** data,
                                                       DWORD* size) {
   if (font == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(font, nullptr, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(font, nullptr, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetDeviceFontNameText(font, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -692,8 +704,8 @@ HRESULT CDeviceModel_PlugIn::GetNodeNameResource(const NodeHandle* node, const c
 
 HRESULT CDeviceModel_PlugIn::GetBitmap(const NodeHandle* node, DWORD* type, const BYTE** data, DWORD* size) {
   if (!OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), nullptr, "*Bitmap:");
-  return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), nullptr, "*Bitmap:");
+  return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
     return GetNodeBitmapResource(node, t, b, s);
   });
 }
@@ -702,8 +714,8 @@ HRESULT CDeviceModel_PlugIn::GetCachedOptionAttribute(const NodeHandle* node, co
                                                       const char* attribute, DWORD* type, const BYTE** data,
                                                       DWORD* size) {
   if (option == nullptr || attribute == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, attribute);
-  return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, attribute);
+  return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
     return GetNodeNameResource(node, option, attribute, t, b, s);
   });
 }
@@ -715,7 +727,7 @@ HRESULT CDeviceModel_PlugIn::FixedGeometry(const char* feature, const char* opti
                                            DWORD type, const void* value, DWORD valueSize, DWORD* outType,
                                            const BYTE** data, DWORD* size) {
   if (!OutputsValid(outType, data, size)) return E_FAIL;
-  return Cached(MakeCacheKey(feature, option, attribute), outType, data, size,
+  return Cached(CacheKey(feature, option, attribute).View(), outType, data, size,
                 [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) -> HRESULT {
                   b = std::make_unique<BYTE[]>(valueSize);
                   std::memcpy(b.get(), value, valueSize);

@@ -567,6 +567,11 @@ TEST_F(DeviceModelPlugInTextTest, ResourceReferences) {
   EXPECT_EQ(model_->MakeKeyword("Name"), "*Name:");
   EXPECT_EQ(model_->MakeKeyword(nullptr), "");
   EXPECT_EQ(model_->MakeCacheKey("PageSize", nullptr, "DisplayName"), "*%*PageSize*%**%*DisplayName*%*");
+  // Keys about the length that is made without an allocation, and longer.
+  for (const size_t length : {105u, 106u, 107u, 400u}) {
+    const std::string option(length, 'o');
+    EXPECT_EQ(model_->MakeCacheKey("F", option.c_str(), "A"), "*%*F*%*" + option + "*%*A*%*") << length;
+  }
 }
 
 // ---------------------------------------------------------------------------
