@@ -1,6 +1,5 @@
 #include "framework/model/devicemodel_plugin.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -372,19 +371,21 @@ CDeviceModel_PlugIn::CacheKey::CacheKey(const char* nodeValue, const char* optio
   const std::string_view parts[3] = {nodeValue ? nodeValue : "", option ? option : "", attribute ? attribute : ""};
   constexpr std::string_view kSeparator(kCacheSeparator);
   const size_t length = 4 * kSeparator.size() + parts[0].size() + parts[1].size() + parts[2].size();
-  if (length <= sizeof(m_short)) {
-    char* out = m_short;
-    out = std::copy(kSeparator.begin(), kSeparator.end(), out);
-    for (const std::string_view part : parts) {
-      out = std::copy(part.begin(), part.end(), out);
-      out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+  const bool fits = length <= sizeof(m_short);
+  if (!fits) m_long.reserve(length);
+  const auto put = [&](std::string_view piece) {
+    if (!fits) {
+      m_long.append(piece);
+      return;
     }
-    m_length = length;
-    return;
+    std::memcpy(m_short + m_length, piece.data(), piece.size());
+    m_length += piece.size();
+  };
+  put(kSeparator);
+  for (const std::string_view part : parts) {
+    put(part);
+    put(kSeparator);
   }
-  m_long.reserve(length);
-  m_long.append(kSeparator);
-  for (const std::string_view part : parts) m_long.append(part).append(kSeparator);
 }
 
 std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char* option, const char* attribute) {
@@ -577,18 +578,30 @@ HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type,
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const char* option, DWORD* type,
                                                   const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const CacheKey key(m_description->GetNodeValue(node), option, "DisplayName");
-  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
-        return GetOptionNameText(node, option, t, b, s);
-      }) == S_OK)
-    return S_OK;
   // Options of a number feature without a name of their own show as they
   // are written.
-  DWORD inputKind = 0, inputSize = 0;
-  const BYTE* input = nullptr;
-  const bool isNumber = GetAttributeValue(node, "*InputType:", &inputKind, &input, &inputSize) == S_OK &&
-                        std::strcmp(reinterpret_cast<const char*>(input), "Integer") == 0;
-  if (isNumber) {
+  const auto isNumber = [&] {
+    DWORD inputKind = 0, inputSize = 0;
+    const BYTE* input = nullptr;
+    return GetAttributeValue(node, "*InputType:", &inputKind, &input, &inputSize) == S_OK &&
+           std::strcmp(reinterpret_cast<const char*>(input), "Integer") == 0;
+  };
+  const CacheKey key(m_description->GetNodeValue(node), option, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) -> HRESULT {
+        if (GetOptionNameText(node, option, t, b, s) == S_OK && b) return S_OK;
+        b.reset();
+        // A value that is no option of the description (a number typed in)
+        // follows from the description alone: kept like a name, where it
+        // was looked up again at every list of the feature. An option whose
+        // name cannot be made now may have one later: not kept.
+        NodeHandle optionNode;
+        if (FindOptionNode(node, option, &optionNode) == S_OK || !isNumber()) return E_FAIL;
+        b = WideBuffer(Utf8ToWide(option), s);
+        *t = kAttributeUnicode;
+        return S_OK;
+      }) == S_OK)
+    return S_OK;
+  if (isNumber()) {
     const WCHAR* text = InternWideString(option);
     *type = kAttributeUnicode;
     *data = reinterpret_cast<const BYTE*>(text);

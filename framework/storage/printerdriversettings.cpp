@@ -114,8 +114,8 @@ struct CPrinterDriverSettings::Impl {
   // Each byte-string feature's last decoded text and its bytes: the bytes
   // follow from the text alone, and comparing a text of thousands of
   // digits costs a small part of decoding it again (the special pages'
-  // list is read whole at each opening of its page). One entry a feature
-  // read, as the stores hold one value each.
+  // list is read whole at each opening of its page). One entry for each
+  // byte-string feature read.
   struct DecodedBytes {
     std::string text;
     std::vector<BYTE> bytes;

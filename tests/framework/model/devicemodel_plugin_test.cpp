@@ -502,25 +502,30 @@ TEST_F(DeviceModelPlugInTextTest, DisplayTextsAndFallbacks) {
       {"WaterMarkDefaultList", "Draft", "*FontFaceName:", S_OK, 6, "", WSTR("Arial")},
       {"WaterMarkDefaultList", "Draft", "*Angle:", S_OK, 5, "45", WSTR("")},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.feature) + "/" + (c.option ? c.option : "-") + "/" + c.name);
-    const Answer a = c.option ? Option(c.feature, c.option, c.name) : Feature(c.feature, c.name);
-    ASSERT_EQ(a.hr, c.hr);
-    if (a.hr != S_OK) continue;
-    EXPECT_EQ(a.type, c.type);
-    if (c.type == 6) {
-      EXPECT_EQ(a.Wide(), c.wide);
-      EXPECT_EQ(a.size, c.wide.size() * 2 + 2);
-    } else {
-      EXPECT_EQ(a.Ascii(), c.ascii);
-      EXPECT_EQ(a.size, c.ascii.size() + 1);
+  // Twice: the second round answers from what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(round) + ": " + c.feature + "/" + (c.option ? c.option : "-") + "/" + c.name);
+      const Answer a = c.option ? Option(c.feature, c.option, c.name) : Feature(c.feature, c.name);
+      ASSERT_EQ(a.hr, c.hr);
+      if (a.hr != S_OK) continue;
+      EXPECT_EQ(a.type, c.type);
+      if (c.type == 6) {
+        EXPECT_EQ(a.Wide(), c.wide);
+        EXPECT_EQ(a.size, c.wide.size() * 2 + 2);
+      } else {
+        EXPECT_EQ(a.Ascii(), c.ascii);
+        EXPECT_EQ(a.size, c.ascii.size() + 1);
+      }
     }
   }
   // The watermark texts are computed once.
   EXPECT_EQ(Option("WaterMarkDefaultList", "Draft", "*Name:").data,
             Option("WaterMarkDefaultList", "Draft", "*Name:").data);
-  // A number option's text is kept once for equal texts.
+  // A number option's text is kept once for equal texts, a typed number's
+  // answer too.
   EXPECT_EQ(model_->InternWideString("12"), model_->InternWideString("12"));
+  EXPECT_EQ(Option("Count", "77", "DisplayName").data, Option("Count", "77", "DisplayName").data);
 }
 
 TEST_F(DeviceModelPlugInTextTest, ListValuesReadAsResourceStrings) {
