@@ -578,30 +578,18 @@ HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type,
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const char* option, DWORD* type,
                                                   const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  // Options of a number feature without a name of their own show as they
-  // are written.
-  const auto isNumber = [&] {
-    DWORD inputKind = 0, inputSize = 0;
-    const BYTE* input = nullptr;
-    return GetAttributeValue(node, "*InputType:", &inputKind, &input, &inputSize) == S_OK &&
-           std::strcmp(reinterpret_cast<const char*>(input), "Integer") == 0;
-  };
   const CacheKey key(m_description->GetNodeValue(node), option, "DisplayName");
-  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) -> HRESULT {
-        if (GetOptionNameText(node, option, t, b, s) == S_OK && b) return S_OK;
-        b.reset();
-        // A value that is no option of the description (a number typed in)
-        // follows from the description alone: kept like a name, where it
-        // was looked up again at every list of the feature. An option whose
-        // name cannot be made now may have one later: not kept.
-        NodeHandle optionNode;
-        if (FindOptionNode(node, option, &optionNode) == S_OK || !isNumber()) return E_FAIL;
-        b = WideBuffer(Utf8ToWide(option), s);
-        *t = kAttributeUnicode;
-        return S_OK;
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+        return GetOptionNameText(node, option, t, b, s);
       }) == S_OK)
     return S_OK;
-  if (isNumber()) {
+  // Options of a number feature without a name of their own show as they
+  // are written.
+  DWORD inputKind = 0, inputSize = 0;
+  const BYTE* input = nullptr;
+  const bool isNumber = GetAttributeValue(node, "*InputType:", &inputKind, &input, &inputSize) == S_OK &&
+                        std::strcmp(reinterpret_cast<const char*>(input), "Integer") == 0;
+  if (isNumber) {
     const WCHAR* text = InternWideString(option);
     *type = kAttributeUnicode;
     *data = reinterpret_cast<const BYTE*>(text);

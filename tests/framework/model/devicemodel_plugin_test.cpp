@@ -522,10 +522,8 @@ TEST_F(DeviceModelPlugInTextTest, DisplayTextsAndFallbacks) {
   // The watermark texts are computed once.
   EXPECT_EQ(Option("WaterMarkDefaultList", "Draft", "*Name:").data,
             Option("WaterMarkDefaultList", "Draft", "*Name:").data);
-  // A number option's text is kept once for equal texts, a typed number's
-  // answer too.
+  // A number option's text is kept once for equal texts.
   EXPECT_EQ(model_->InternWideString("12"), model_->InternWideString("12"));
-  EXPECT_EQ(Option("Count", "77", "DisplayName").data, Option("Count", "77", "DisplayName").data);
 }
 
 TEST_F(DeviceModelPlugInTextTest, ListValuesReadAsResourceStrings) {
