@@ -168,43 +168,46 @@ void CCstDMM::Record(int query, const std::string& first, const std::string& sec
   m_log->Add(CCstRead{query, first, second, third, filter, result, std::move(answer)});
 }
 
-CCstRead CCstDMM::Ask(int query, const std::string& first, const std::string& second, const std::string& third,
-                      DWORD filter) {
-  CCstRead read{query, first, second, third, filter, E_FAIL, {}};
+HRESULT CCstDMM::Ask(const CCstRead& question, std::vector<std::string>& answer) {
+  const std::string& first = question.first;
+  answer.clear();
+  HRESULT result = E_FAIL;
   std::string text;
-  switch (query) {
-    case kFeatureKnown: read.result = IsFeatureKnown(first) ? S_OK : S_FALSE; break;
-    case kFeatureNames: read.result = GetFeatureNames(read.answer); break;
+  switch (question.query) {
+    case kFeatureKnown: result = IsFeatureKnown(first) ? S_OK : S_FALSE; break;
+    case kFeatureNames: result = GetFeatureNames(answer); break;
     case kOptionNameList: {
       std::list<std::string> names;
-      read.result = GetOptionNameList(first, names, filter);
-      read.answer.assign(names.begin(), names.end());
+      result = GetOptionNameList(first, names, question.filter);
+      answer.assign(names.begin(), names.end());
       break;
     }
-    case kOptionNames: read.result = GetOptionNames(first, read.answer, filter); break;
+    case kOptionNames: result = GetOptionNames(first, answer, question.filter); break;
     case kGlobalAttribute:
-      read.result = GetGlobalAttribute(first, text);
-      read.answer.push_back(text);
+      result = GetGlobalAttribute(first, text);
+      answer.push_back(std::move(text));
       break;
-    case kFeatureAttributeList: read.result = GetFeatureAttributeList(first, second, read.answer); break;
-    case kOptionAttributeList: read.result = GetOptionAttributeList(first, second, third, read.answer); break;
+    case kFeatureAttributeList: result = GetFeatureAttributeList(first, question.second, answer); break;
+    case kOptionAttributeList:
+      result = GetOptionAttributeList(first, question.second, question.third, answer);
+      break;
     case kOptionWide: {
       WString wide;
-      read.result = GetOptionW(first, wide);
-      read.answer.push_back(WideToUtf8(wide));
+      result = GetOptionW(first, wide);
+      answer.push_back(WideToUtf8(wide));
       break;
     }
     case kOption:
-      read.result = GetOption(first, text);
-      read.answer.push_back(text);
+      result = GetOption(first, text);
+      answer.push_back(std::move(text));
       break;
     case kCurrentOption:
-      read.result = GetCurrentOption(first, text);
-      read.answer.push_back(text);
+      result = GetCurrentOption(first, text);
+      answer.push_back(std::move(text));
       break;
     default: break;
   }
-  return read;
+  return result;
 }
 
 bool CCstDMM::StillAnswers(const CCstReadLog& log) {
@@ -212,9 +215,9 @@ bool CCstDMM::StillAnswers(const CCstReadLog& log) {
   CCstReadLog* const installed = m_log;
   m_log = nullptr;
   bool same = true;
+  std::vector<std::string> answer;
   for (const CCstRead& read : log.Reads()) {
-    const CCstRead now = Ask(read.query, read.first, read.second, read.third, read.filter);
-    if (now.result != read.result || now.answer != read.answer) {
+    if (Ask(read, answer) != read.result || answer != read.answer) {
       same = false;
       break;
     }

@@ -117,9 +117,9 @@ class CCstDMM {
   CMacroSwitchMap* m_recorder = nullptr;
   CCstReadLog* m_log = nullptr;
 
-  // The answer of one logged question, asked of the view as it is.
-  CCstRead Ask(int query, const std::string& first, const std::string& second, const std::string& third,
-               DWORD filter);
+  // The result of one logged question, asked of the view as it is, and its
+  // answer in `answer` (emptied first).
+  HRESULT Ask(const CCstRead& question, std::vector<std::string>& answer);
   void Record(int query, const std::string& first, const std::string& second, const std::string& third,
               DWORD filter, HRESULT result, std::vector<std::string> answer);
 };

@@ -1,6 +1,7 @@
 #include "framework/constraint/cstmacro.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "framework/constraint/cstdmm.h"
 #include "framework/constraint/cstsyntax.h"
@@ -145,7 +146,7 @@ bool CTarget_Macro::CollectOptions(OptionList& options) {
   const bool collected = result->MergeOptions(merged);
   if (CCstNestingGuard::Tripped()) return false;
   AdjustOutputPaperSizeOptions(merged);
-  options.insert(options.end(), merged.begin(), merged.end());
+  options.insert(options.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
   return collected;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "framework/constraint/cstdmm.h"
 #include "framework/constraint/cstmacro.h"
@@ -107,8 +109,8 @@ bool CTarget::MergeOptions(OptionList& running) {
           running.end());
       break;
     default:
-      for (const std::string& o : set) {
-        if (!Contains(running, o)) running.push_back(o);
+      for (std::string& o : set) {
+        if (!Contains(running, o)) running.push_back(std::move(o));
       }
       break;
   }
@@ -169,7 +171,7 @@ bool CTarget::CollectMatchingOptions(OptionList& options) {
   OptionList named;
   if (!CollectOptions(named)) return false;
   if (!m_negation) {
-    options.insert(options.end(), named.begin(), named.end());
+    options.insert(options.end(), std::make_move_iterator(named.begin()), std::make_move_iterator(named.end()));
     return true;
   }
   std::vector<std::string> all;
@@ -200,7 +202,7 @@ bool CTarget_Option::CollectOptions(OptionList& options) {
       while (start <= m_expression.size()) {
         size_t end = m_expression.find_first_of(",)", start);
         if (end == std::string::npos) end = m_expression.size();
-        if (end > start) ResolveOptionKeyword(m_expression.substr(start, end - start), options);
+        if (end > start) ResolveOptionKeyword(std::string_view(m_expression).substr(start, end - start), options);
         start = end + 1;
       }
     }
@@ -209,9 +211,9 @@ bool CTarget_Option::CollectOptions(OptionList& options) {
   return true;
 }
 
-void CTarget_Option::ResolveOptionKeyword(const std::string& item, OptionList& options) {
+void CTarget_Option::ResolveOptionKeyword(std::string_view item, OptionList& options) {
   if (m_view == nullptr) {
-    options.push_back(item);
+    options.emplace_back(item);
     return;
   }
   std::vector<std::string> values;
@@ -229,7 +231,7 @@ void CTarget_Option::ResolveOptionKeyword(const std::string& item, OptionList& o
     if (m_view->GetOptionNames(kPaperSize, values, kUserPaperFilter) == S_OK)
       options.insert(options.end(), values.begin(), values.end());
   } else {
-    options.push_back(item);
+    options.emplace_back(item);
   }
 }
 
@@ -335,7 +337,7 @@ bool CTarget_Logic::CollectOptions(OptionList& options) {
   for (const auto& operand : operands) operand->MergeOptions(merged);
   if (CCstNestingGuard::Tripped()) return false;
   AdjustOutputPaperSizeOptions(merged);
-  options.insert(options.end(), merged.begin(), merged.end());
+  options.insert(options.end(), std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
   return true;
 }
 

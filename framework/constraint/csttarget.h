@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/wstring.h"
@@ -119,7 +120,7 @@ class CTarget_Option : public CTarget {
   bool IsMatched(const std::string& option) override;
   bool CollectOptions(OptionList& options) override;
   // Appends what one item names (nothing when a keyword's look-up fails).
-  virtual void ResolveOptionKeyword(const std::string& item, OptionList& options);
+  virtual void ResolveOptionKeyword(std::string_view item, OptionList& options);
 };
 
 // "&": tests the feature's option in the device model, pending values

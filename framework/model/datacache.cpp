@@ -2,7 +2,7 @@
 
 namespace Qvpf {
 
-bool CDataCache::Get(const std::string& key, DWORD* type, const BYTE** data, DWORD* size) const {
+bool CDataCache::Get(std::string_view key, DWORD* type, const BYTE** data, DWORD* size) const {
   auto it = m_entries.find(key);
   if (it == m_entries.end()) return false;
   if (type) *type = it->second.type;
@@ -11,9 +11,11 @@ bool CDataCache::Get(const std::string& key, DWORD* type, const BYTE** data, DWO
   return true;
 }
 
-void CDataCache::Put(const std::string& key, DWORD type, std::unique_ptr<BYTE[]> data, DWORD size) {
+void CDataCache::Put(std::string_view key, DWORD type, std::unique_ptr<BYTE[]> data, DWORD size) {
   if (!data) return;
-  Entry& entry = m_entries[key];
+  auto it = m_entries.find(key);
+  if (it == m_entries.end()) it = m_entries.emplace(std::string(key), Entry{}).first;
+  Entry& entry = it->second;
   entry.type = type;
   entry.data = std::move(data);
   entry.size = size;

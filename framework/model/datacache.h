@@ -7,8 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
+#include "framework/util/namehash.h"
 #include "platform/win32.h"
 
 namespace Qvpf {
@@ -22,10 +24,10 @@ class CDataCache {
 
   // The entry's three values; false when the key is absent (the outputs are
   // left untouched).
-  virtual bool Get(const std::string& key, DWORD* type, const BYTE** data, DWORD* size) const;
+  virtual bool Get(std::string_view key, DWORD* type, const BYTE** data, DWORD* size) const;
   // Nothing for null data; otherwise the key's entry becomes {type, data,
   // size} and the cache owns the buffer (a replaced buffer is freed).
-  virtual void Put(const std::string& key, DWORD type, std::unique_ptr<BYTE[]> data, DWORD size);
+  virtual void Put(std::string_view key, DWORD type, std::unique_ptr<BYTE[]> data, DWORD size);
 
  private:
   struct Entry {
@@ -36,7 +38,8 @@ class CDataCache {
   // Hashed: the keys of one feature share their first characters, which a
   // sorted map compared again at each step of a look-up (some 1,200 a
   // sheet). Nothing walks the entries, so their order does not matter.
-  std::unordered_map<std::string, Entry> m_entries;
+  // Searched by view, so that a key made on the stack is not copied.
+  std::unordered_map<std::string, Entry, NameHash, NameEqual> m_entries;
 };
 
 }  // namespace Qvpf

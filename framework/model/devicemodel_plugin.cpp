@@ -98,14 +98,15 @@ HRESULT CDeviceModel_PlugIn::EnumDeviceFonts(const char*** fonts, DWORD* count) 
 // ---------------------------------------------------------------------------
 // Settings
 
-const char* CDeviceModel_PlugIn::KeepOptionText(const char* feature, const std::string& text) {
-  auto kept = m_keptOptions.find(std::string_view(feature));
+const char* CDeviceModel_PlugIn::KeepOptionText(const HashedName& feature, std::string_view text) {
+  auto kept = m_keptOptions.find(feature);
   if (kept != m_keptOptions.end() && kept->second.first == text) return kept->second.second;
-  const char* answer = FindOptionText(feature, text);
+  std::string copy(text);
+  const char* answer = FindOptionText(feature.text.data(), copy);
   if (kept != m_keptOptions.end())
-    kept->second = {text, answer};
+    kept->second = {std::move(copy), answer};
   else
-    m_keptOptions.emplace(feature, std::make_pair(text, answer));
+    m_keptOptions.emplace(std::string(feature.text), std::make_pair(std::move(copy), answer));
   return answer;
 }
 
@@ -146,10 +147,13 @@ bool CDeviceModel_PlugIn::MayAnswerBoundFeature(const char* feature) {
 HRESULT CDeviceModel_PlugIn::GetOptionFromDevmode(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                                   const char** option) {
   if (feature == nullptr || option == nullptr) return E_FAIL;
-  std::string text;
-  const HRESULT hr = m_settings->GetValue(devmode, devmodeSize, feature, text);
+  // One hash of the name for the stores' holders and the kept answers, and
+  // the store's text compared where it lies.
+  const HashedName name(feature);
+  const char* text = nullptr;
+  const HRESULT hr = m_settings->GetValueText(devmode, devmodeSize, name, &text);
   if (FAILED(hr)) return hr;
-  *option = KeepOptionText(feature, text);
+  *option = KeepOptionText(name, text);
   return hr;
 }
 
@@ -335,7 +339,7 @@ HRESULT CDeviceModel_PlugIn::FindOptionNode(const NodeHandle* node, const char* 
 }
 
 template <typename Compute>
-HRESULT CDeviceModel_PlugIn::Cached(const std::string& key, DWORD* type, const BYTE** data, DWORD* size,
+HRESULT CDeviceModel_PlugIn::Cached(std::string_view key, DWORD* type, const BYTE** data, DWORD* size,
                                     Compute compute) {
   if (m_cache.Get(key, type, data, size)) return S_OK;
   DWORD computedType = 0;
@@ -363,16 +367,29 @@ std::string CDeviceModel_PlugIn::MakeKeyword(const char* name) {
   return std::string("*") + name + ":";
 }
 
-std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char* option, const char* attribute) {
-  // Made at every cached read (about 1,200 a sheet): sized once, where the
-  // appends grew the key two or three times.
+CDeviceModel_PlugIn::CacheKey::CacheKey(const char* nodeValue, const char* option, const char* attribute) {
   const std::string_view parts[3] = {nodeValue ? nodeValue : "", option ? option : "", attribute ? attribute : ""};
-  constexpr size_t kSeparator = sizeof(kCacheSeparator) - 1;
-  std::string key;
-  key.reserve(4 * kSeparator + parts[0].size() + parts[1].size() + parts[2].size());
-  key.append(kCacheSeparator, kSeparator);
-  for (const std::string_view part : parts) key.append(part).append(kCacheSeparator, kSeparator);
-  return key;
+  constexpr std::string_view kSeparator(kCacheSeparator);
+  const size_t length = 4 * kSeparator.size() + parts[0].size() + parts[1].size() + parts[2].size();
+  const bool fits = length <= sizeof(m_short);
+  if (!fits) m_long.reserve(length);
+  const auto put = [&](std::string_view piece) {
+    if (!fits) {
+      m_long.append(piece);
+      return;
+    }
+    std::memcpy(m_short + m_length, piece.data(), piece.size());
+    m_length += piece.size();
+  };
+  put(kSeparator);
+  for (const std::string_view part : parts) {
+    put(part);
+    put(kSeparator);
+  }
+}
+
+std::string CDeviceModel_PlugIn::MakeCacheKey(const char* nodeValue, const char* option, const char* attribute) {
+  return std::string(CacheKey(nodeValue, option, attribute).View());
 }
 
 bool CDeviceModel_PlugIn::ParseResourceReference(const char* text, WString& dllList, UINT* id) {
@@ -550,8 +567,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionRegisterNameText(const NodeHandle* node, c
 
 HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type, const BYTE** data, DWORD* size) {
   if (!OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), nullptr, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), nullptr, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetNodeNameText(node, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -561,8 +578,8 @@ HRESULT CDeviceModel_PlugIn::GetDisplayName(const NodeHandle* node, DWORD* type,
 HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const char* option, DWORD* type,
                                                   const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetOptionNameText(node, option, t, b, s);
       }) == S_OK)
     return S_OK;
@@ -586,8 +603,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionDisplayName(const NodeHandle* node, const 
 HRESULT CDeviceModel_PlugIn::GetRegisterName(const NodeHandle* node, const char* option, DWORD* type,
                                              const BYTE** data, DWORD* size) {
   if (option == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, "*rcRegisterNameID:");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, "*rcRegisterNameID:");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetOptionRegisterNameText(node, option, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -602,8 +619,8 @@ HRESULT CDeviceModel_PlugIn::GetOptionNodeText(const NodeHandle* node, const cha
   if (hr != S_OK) return hr;
   const std::string what = keyword;
   if (what == "*Name:" || what == "*Text:" || what == "*Bitmap:" || what == "*FontFaceName:") {
-    const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, keyword);
-    return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+    const CacheKey key(m_description->GetNodeValue(node), option, keyword);
+    return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
       return GetResolvedValue(&optionNode, keyword, t, b, s);
     });
   }
@@ -637,8 +654,8 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFontNameText(const char* font, DWORD* type
 HRESULT CDeviceModel_PlugIn::GetDeviceFontDisplayName(const char* font, DWORD* type, const BYTE** data,
                                                       DWORD* size) {
   if (font == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(font, nullptr, "DisplayName");
-  if (Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(font, nullptr, "DisplayName");
+  if (Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
         return GetDeviceFontNameText(font, t, b, s);
       }) != S_OK)
     AnswerUnknown(type, data, size);
@@ -688,8 +705,8 @@ HRESULT CDeviceModel_PlugIn::GetNodeNameResource(const NodeHandle* node, const c
 
 HRESULT CDeviceModel_PlugIn::GetBitmap(const NodeHandle* node, DWORD* type, const BYTE** data, DWORD* size) {
   if (!OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), nullptr, "*Bitmap:");
-  return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), nullptr, "*Bitmap:");
+  return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
     return GetNodeBitmapResource(node, t, b, s);
   });
 }
@@ -698,8 +715,8 @@ HRESULT CDeviceModel_PlugIn::GetCachedOptionAttribute(const NodeHandle* node, co
                                                       const char* attribute, DWORD* type, const BYTE** data,
                                                       DWORD* size) {
   if (option == nullptr || attribute == nullptr || !OutputsValid(type, data, size)) return E_FAIL;
-  const std::string key = MakeCacheKey(m_description->GetNodeValue(node), option, attribute);
-  return Cached(key, type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
+  const CacheKey key(m_description->GetNodeValue(node), option, attribute);
+  return Cached(key.View(), type, data, size, [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) {
     return GetNodeNameResource(node, option, attribute, t, b, s);
   });
 }
@@ -711,7 +728,7 @@ HRESULT CDeviceModel_PlugIn::FixedGeometry(const char* feature, const char* opti
                                            DWORD type, const void* value, DWORD valueSize, DWORD* outType,
                                            const BYTE** data, DWORD* size) {
   if (!OutputsValid(outType, data, size)) return E_FAIL;
-  return Cached(MakeCacheKey(feature, option, attribute), outType, data, size,
+  return Cached(CacheKey(feature, option, attribute).View(), outType, data, size,
                 [&](DWORD* t, std::unique_ptr<BYTE[]>& b, DWORD* s) -> HRESULT {
                   b = std::make_unique<BYTE[]>(valueSize);
                   std::memcpy(b.get(), value, valueSize);

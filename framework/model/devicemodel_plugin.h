@@ -170,12 +170,24 @@ class CDeviceModel_PlugIn : public CDeviceModel {
  private:
   // The option's "*Option:" node under the feature node.
   HRESULT FindOptionNode(const NodeHandle* node, const char* option, NodeHandle* optionNode);
-  // A cached answer of `key`, else `compute`'s result put into the cache.
   // The stored option text handed out with a stable address.
-  const char* KeepOptionText(const char* feature, const std::string& text);
+  const char* KeepOptionText(const HashedName& feature, std::string_view text);
   const char* FindOptionText(const char* feature, const std::string& text);
+  // MakeCacheKey's text made on the stack where it fits: a key is made at
+  // every cached read (some 1,200 a sheet), and most are short.
+  class CacheKey {
+   public:
+    CacheKey(const char* nodeValue, const char* option, const char* attribute);
+    std::string_view View() const { return m_long.empty() ? std::string_view(m_short, m_length) : m_long; }
+
+   private:
+    char m_short[120];
+    size_t m_length = 0;
+    std::string m_long;
+  };
+  // A cached answer of `key`, else `compute`'s result put into the cache.
   template <typename Compute>
-  HRESULT Cached(const std::string& key, DWORD* type, const BYTE** data, DWORD* size, Compute compute);
+  HRESULT Cached(std::string_view key, DWORD* type, const BYTE** data, DWORD* size, Compute compute);
   HRESULT ResolvePictureValue(const char* value, DWORD* type, std::unique_ptr<BYTE[]>& data, DWORD* size);
   // The static "unknown" answer of the display-name fallbacks.
   static void AnswerUnknown(DWORD* type, const BYTE** data, DWORD* size);
@@ -198,7 +210,7 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // again only for the same text (every refresh of a page reads each of its
   // options through here, and the feature's and the option's nodes were
   // looked up anew each time).
-  std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, std::equal_to<>> m_keptOptions;
+  std::unordered_map<std::string, std::pair<std::string, const char*>, NameHash, NameEqual> m_keptOptions;
 };
 
 }  // namespace Qvpf

@@ -322,10 +322,14 @@ bool CFeatureOnDevmode_pickOne::GetValueText(const FeatureArea& area, const char
   } else {
     return false;
   }
-  const auto& options = OptionNumbers();
-  auto it = options.find(number);
-  if (it == options.end()) return false;
-  *text = it->second;
+  if (m_lastText == nullptr || number != m_lastNumber) {
+    const auto& options = OptionNumbers();
+    auto it = options.find(number);
+    if (it == options.end()) return false;
+    m_lastNumber = number;
+    m_lastText = it->second;
+  }
+  *text = m_lastText;
   return true;
 }
 

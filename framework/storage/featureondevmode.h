@@ -106,6 +106,10 @@ class CFeatureOnDevmode_pickOne : public CFeatureOnDevmode {
  private:
   std::map<LONG, const char*> m_options;
   bool m_optionsBuilt = false;
+  // GetValueText's last look-up (the options never change once built):
+  // a field is read again and again with the same number in it.
+  LONG m_lastNumber = 0;
+  const char* m_lastText = nullptr;
 };
 
 // A free value of the feature's data type.

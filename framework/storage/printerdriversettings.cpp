@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/devmode/privatedevmode.h"
 #include "framework/storage/featuredatacache.h"
@@ -107,23 +108,35 @@ struct CPrinterDriverSettings::Impl {
   // Each category's feature object of the name, null where its store
   // lacks it (the objects live as long as their store's layout generation).
   using Holders = std::array<CFeatureOnDevmode*, kCategoryCount>;
-  std::unordered_map<std::string, Holders, NameHash, std::equal_to<>> holders;
+  std::unordered_map<std::string, Holders, NameHash, NameEqual> holders;
   uint64_t holdersEpoch = 0;
 
+  // Each byte-string feature's last decoded text and its bytes: the bytes
+  // follow from the text alone, and comparing a text of thousands of
+  // digits costs a small part of decoding it again (the special pages'
+  // list is read whole at each opening of its page). One entry for each
+  // byte-string feature read.
+  struct DecodedBytes {
+    std::string text;
+    std::vector<BYTE> bytes;
+  };
+  std::unordered_map<std::string, DecodedBytes, NameHash, NameEqual> decoded;
+
   // The feature objects of the categories whose stores have the feature.
-  const Holders& HoldersOf(const char* name) {
+  const Holders& HoldersOf(const char* name) { return HoldersOf(HashedName(name)); }
+  // `name.text` ends with a NUL, as the stores' look-ups take it.
+  const Holders& HoldersOf(const HashedName& name) {
     const uint64_t epoch = FeatureSetEpoch();
     if (epoch != holdersEpoch) {
       holders.clear();
       holdersEpoch = epoch;
     }
-    const std::string_view key(name);
-    auto it = holders.find(key);
+    auto it = holders.find(name);
     if (it != holders.end()) return it->second;
     Holders found{};
     for (int32_t category = 0; category < kCategoryCount; ++category)
-      found[category] = stores[category] ? stores[category]->FindFeature(name) : nullptr;
-    return holders.emplace(std::string(key), found).first->second;
+      found[category] = stores[category] ? stores[category]->FindFeature(name.text.data()) : nullptr;
+    return holders.emplace(std::string(name.text), found).first->second;
   }
 
   // The narrow text of a store's value on its own area.
@@ -238,6 +251,14 @@ bool CPrinterDriverSettings::GetCategoryBuffer(const DEVMODEW* devmode, DWORD de
 HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature,
                                          std::string& text) {
   if (!feature) return E_FAIL;
+  const char* value = nullptr;
+  const HRESULT hr = GetValueText(devmode, devmodeSize, HashedName(feature), &value);
+  if (SUCCEEDED(hr)) text = value;
+  return hr;
+}
+
+HRESULT CPrinterDriverSettings::GetValueText(const DEVMODEW* devmode, DWORD devmodeSize, const HashedName& feature,
+                                             const char** text) {
   // A store without the feature fails the read whatever its area: only the
   // stores that have it are asked, in the same order.
   const Impl::Holders& holders = m_impl->HoldersOf(feature);
@@ -246,10 +267,10 @@ HRESULT CPrinterDriverSettings::GetValue(const DEVMODEW* devmode, DWORD devmodeS
     FeatureArea area;
     if (!GetCategoryBuffer(devmode, devmodeSize, category, area)) continue;
     const char* value = nullptr;
-    const HRESULT hr =
-        m_impl->stores[category]->GetValueOf(area.data ? &area : nullptr, holders[category], feature, &value);
+    const HRESULT hr = m_impl->stores[category]->GetValueOf(area.data ? &area : nullptr, holders[category],
+                                                            feature.text.data(), &value);
     if (FAILED(hr)) continue;
-    text = value ? value : "";
+    *text = value ? value : "";
     return hr;
   }
   return E_FAIL;
@@ -291,9 +312,30 @@ HRESULT CPrinterDriverSettings::SetValue(DEVMODEW* devmode, DWORD devmodeSize, c
 
 HRESULT CPrinterDriverSettings::GetBinaryValue(const char* feature, BYTE* buffer, DWORD* size) {
   if (!feature || !size) return E_FAIL;
-  std::string text;
-  if (FAILED(GetValue(nullptr, 0, feature, text))) return E_FAIL;
-  return HexToBytes(text, buffer, *size);
+  const HashedName name(feature);
+  const char* text = nullptr;
+  if (FAILED(GetValueText(nullptr, 0, name, &text))) return E_FAIL;
+  auto kept = m_impl->decoded.find(name);
+  if (kept == m_impl->decoded.end() || kept->second.text != text) {
+    // Kept in full whatever the caller's buffer; a text of no bytes or
+    // none that decode is answered as it stands.
+    DWORD needed = 0;
+    if (HexToBytes(text, nullptr, needed) != E_OUTOFMEMORY) return HexToBytes(text, buffer, *size);
+    std::vector<BYTE> bytes(needed);
+    if (HexToBytes(text, bytes.data(), needed) != S_OK) return HexToBytes(text, buffer, *size);
+    if (kept == m_impl->decoded.end())
+      kept = m_impl->decoded.emplace(std::string(name.text), Impl::DecodedBytes{}).first;
+    kept->second.text = text;
+    kept->second.bytes = std::move(bytes);
+  }
+  const std::vector<BYTE>& bytes = kept->second.bytes;
+  if (bytes.size() > *size) {
+    *size = static_cast<DWORD>(bytes.size());
+    return E_OUTOFMEMORY;
+  }
+  if (buffer == nullptr) return E_POINTER;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return S_OK;
 }
 
 HRESULT CPrinterDriverSettings::SetBinaryValue(const char* feature, const BYTE* bytes, DWORD length) {

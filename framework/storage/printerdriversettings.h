@@ -9,6 +9,7 @@
 
 #include "framework/description/devicedescription.h"
 #include "framework/storage/storagetypes.h"
+#include "framework/util/namehash.h"
 #include "platform/wingdi.h"
 #include "platform/win32.h"
 
@@ -70,6 +71,10 @@ class CPrinterDriverSettings {
   // that answers; the devmode store reads inside `devmode` when one is given,
   // else the attached section. E_FAIL when no store knows the feature.
   virtual HRESULT GetValue(const DEVMODEW* devmode, DWORD devmodeSize, const char* feature, std::string& text);
+  // The same read without the copy: the store's own text (never null on
+  // S_OK), valid until the next call on these settings. The name's text
+  // ends with a NUL.
+  HRESULT GetValueText(const DEVMODEW* devmode, DWORD devmodeSize, const HashedName& feature, const char** text);
   // Whether a store holds the feature: GetValue and SetValue fail for any
   // other name whatever the devmode, until a store's feature set changes
   // (FeatureSetEpoch).

@@ -1,6 +1,7 @@
 #include "framework/util/strutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -9,7 +10,7 @@
 namespace Qvpf {
 namespace {
 
-int HexDigitValue(unsigned c) {
+constexpr int HexDigitValue(unsigned c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
   if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
   if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
@@ -17,6 +18,16 @@ int HexDigitValue(unsigned c) {
 }
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Each character's digit value, 0xFF for a character that is no hex digit.
+constexpr std::array<uint8_t, 256> kHexValues = [] {
+  std::array<uint8_t, 256> values{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const int value = HexDigitValue(c);
+    values[c] = value < 0 ? 0xFF : static_cast<uint8_t>(value);
+  }
+  return values;
+}();
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -199,20 +210,23 @@ std::string BytesToHex(const BYTE* data, size_t count) {
   return out;
 }
 
-HRESULT HexToBytes(const std::string& hex, BYTE* buffer, DWORD& capacity) {
+HRESULT HexToBytes(std::string_view hex, BYTE* buffer, DWORD& capacity) {
   // The stored form, two hex digits a byte, straight into the caller's
-  // buffer (a byte string of the settings is decoded at every read).
-  if (hex.size() % 2 == 0 &&
-      std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigitValue(static_cast<unsigned char>(c)) >= 0; })) {
+  // buffer (a byte string of the settings is decoded at every read, some
+  // of them thousands of bytes): checked whole first, so that nothing is
+  // written for a text that fails.
+  uint8_t seen = 0;
+  for (const char c : hex) seen |= kHexValues[static_cast<unsigned char>(c)];
+  if (hex.size() % 2 == 0 && seen <= 0x0F) {
     const size_t count = hex.size() / 2;
     if (count > capacity) {
       capacity = static_cast<DWORD>(count);
       return E_OUTOFMEMORY;
     }
     if (count != 0 && !buffer) return E_POINTER;
+    const auto* digits = reinterpret_cast<const unsigned char*>(hex.data());
     for (size_t i = 0; i < count; ++i)
-      buffer[i] = static_cast<BYTE>(HexDigitValue(static_cast<unsigned char>(hex[2 * i])) << 4 |
-                                    HexDigitValue(static_cast<unsigned char>(hex[2 * i + 1])));
+      buffer[i] = static_cast<BYTE>(kHexValues[digits[2 * i]] << 4 | kHexValues[digits[2 * i + 1]]);
     return S_OK;
   }
   std::vector<BYTE> bytes;

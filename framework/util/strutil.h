@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32.h"
@@ -80,7 +81,7 @@ std::string BytesToHex(const BYTE* data, size_t count);
 // at its start; E_OUTOFMEMORY when `capacity` (in bytes) is too small, with
 // `capacity` set to the size needed; otherwise S_OK with the bytes copied to
 // `buffer` and `capacity` unchanged. Nothing is copied on failure.
-HRESULT HexToBytes(const std::string& hex, BYTE* buffer, DWORD& capacity);
+HRESULT HexToBytes(std::string_view hex, BYTE* buffer, DWORD& capacity);
 
 // An unsigned 32-bit number in base 16 when the text starts with "0x" or
 // "0X", otherwise in base 10 (a leading 0 is not octal), by the standard

@@ -502,18 +502,21 @@ TEST_F(DeviceModelPlugInTextTest, DisplayTextsAndFallbacks) {
       {"WaterMarkDefaultList", "Draft", "*FontFaceName:", S_OK, 6, "", WSTR("Arial")},
       {"WaterMarkDefaultList", "Draft", "*Angle:", S_OK, 5, "45", WSTR("")},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.feature) + "/" + (c.option ? c.option : "-") + "/" + c.name);
-    const Answer a = c.option ? Option(c.feature, c.option, c.name) : Feature(c.feature, c.name);
-    ASSERT_EQ(a.hr, c.hr);
-    if (a.hr != S_OK) continue;
-    EXPECT_EQ(a.type, c.type);
-    if (c.type == 6) {
-      EXPECT_EQ(a.Wide(), c.wide);
-      EXPECT_EQ(a.size, c.wide.size() * 2 + 2);
-    } else {
-      EXPECT_EQ(a.Ascii(), c.ascii);
-      EXPECT_EQ(a.size, c.ascii.size() + 1);
+  // Twice: the second round answers from what the first kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(round) + ": " + c.feature + "/" + (c.option ? c.option : "-") + "/" + c.name);
+      const Answer a = c.option ? Option(c.feature, c.option, c.name) : Feature(c.feature, c.name);
+      ASSERT_EQ(a.hr, c.hr);
+      if (a.hr != S_OK) continue;
+      EXPECT_EQ(a.type, c.type);
+      if (c.type == 6) {
+        EXPECT_EQ(a.Wide(), c.wide);
+        EXPECT_EQ(a.size, c.wide.size() * 2 + 2);
+      } else {
+        EXPECT_EQ(a.Ascii(), c.ascii);
+        EXPECT_EQ(a.size, c.ascii.size() + 1);
+      }
     }
   }
   // The watermark texts are computed once.
@@ -567,6 +570,11 @@ TEST_F(DeviceModelPlugInTextTest, ResourceReferences) {
   EXPECT_EQ(model_->MakeKeyword("Name"), "*Name:");
   EXPECT_EQ(model_->MakeKeyword(nullptr), "");
   EXPECT_EQ(model_->MakeCacheKey("PageSize", nullptr, "DisplayName"), "*%*PageSize*%**%*DisplayName*%*");
+  // Keys about the length that is made without an allocation, and longer.
+  for (const size_t length : {105u, 106u, 107u, 400u}) {
+    const std::string option(length, 'o');
+    EXPECT_EQ(model_->MakeCacheKey("F", option.c_str(), "A"), "*%*F*%*" + option + "*%*A*%*") << length;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -323,6 +323,21 @@ TEST_F(SettingsTest, ValuesAreRoutedToTheStoreOfTheirCategory) {
   BYTE big[8] = {};
   ASSERT_EQ(settings_->GetBinaryValue("Blob", big, &size), S_OK);
   EXPECT_EQ(std::memcmp(big, bytes, 8), 0);
+  // A second read answers as the first, too small and null buffers included;
+  // a new value of the same length is decoded anew.
+  size = 4;
+  EXPECT_EQ(settings_->GetBinaryValue("Blob", small, &size), E_OUTOFMEMORY);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(settings_->GetBinaryValue("Blob", nullptr, &size), E_POINTER);
+  const BYTE others[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+  ASSERT_EQ(settings_->SetBinaryValue("Blob", others, 8), S_OK);
+  ASSERT_EQ(settings_->GetBinaryValue("Blob", big, &size), S_OK);
+  EXPECT_EQ(std::memcmp(big, others, 8), 0);
+  ASSERT_EQ(settings_->SetValue(nullptr, 0, "Blob", "A0b"), S_OK);
+  ASSERT_EQ(settings_->GetBinaryValue("Blob", big, &size), S_OK);
+  EXPECT_EQ(big[0], 0xa0);
+  EXPECT_EQ(big[1], 0x0b);
+  EXPECT_EQ(big[2], 0x30);
   ASSERT_EQ(settings_->SetValue(nullptr, 0, "Blob", "zz"), S_OK);
   EXPECT_EQ(settings_->GetBinaryValue("Blob", big, &size), E_FAIL);
   EXPECT_EQ(settings_->GetBinaryValue("Unknown", big, &size), E_FAIL);

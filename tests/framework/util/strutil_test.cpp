@@ -133,6 +133,8 @@ TEST(HexForms, HexToBytesByGroups) {
       {"0a0b", 1, E_OUTOFMEMORY, {}, 2},
       {"zz0a0b", 1, E_FAIL, {}, 1},         // a bad group is found before the size
       {"", 0, S_OK, {}, 0},
+      {"0a\xC3\xA9" "0b", 8, E_FAIL, {}, 8},  // bytes above 0x7F are no digits
+      {"\xC3" "1", 8, E_FAIL, {}, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.hex);
