@@ -9,6 +9,7 @@ CDeviceModelMgrDdm::CDeviceModelMgrDdm() = default;
 CDeviceModelMgrDdm::~CDeviceModelMgrDdm() {
   m_ddmFeature.reset();
   m_idMap.clear();
+  m_byId.clear();
   for (auto& adapter : m_adapters) adapter.reset();
   m_adapters.clear();
 }
@@ -31,11 +32,20 @@ void CDeviceModelMgrDdm::RegisterAdapter(std::unique_ptr<CDdmAdapter> adapter) {
   m_adapters.push_back(std::move(adapter));
   std::vector<uint16_t> ids;
   registered->GetFeatureIds(ids);
-  for (uint16_t id : ids)
-    if (id != 0) m_idMap.emplace(id, registered);
+  for (uint16_t id : ids) {
+    if (id == 0) continue;
+    if (id >= kDenseIds) {
+      m_idMap.emplace(id, registered);
+      continue;
+    }
+    if (id >= m_byId.size()) m_byId.resize(static_cast<size_t>(id) + 1, nullptr);
+    if (m_byId[id] == nullptr) m_byId[id] = registered;
+  }
 }
 
 CDdmAdapter* CDeviceModelMgrDdm::FindAdapter(WORD id) const {
+  if (id < m_byId.size()) return m_byId[id];
+  if (id < kDenseIds) return nullptr;
   const auto it = m_idMap.find(id);
   return it == m_idMap.end() ? nullptr : it->second;
 }

@@ -71,6 +71,10 @@ class CDeviceModelMgrDdm : public CDeviceModelMgr {
  private:
   std::unique_ptr<CDdmFeature> m_ddmFeature;
   std::vector<std::unique_ptr<CDdmAdapter>> m_adapters;
+  // The identifiers below kDenseIds by their number (a read finds its
+  // adapter by one index), the rest by a map.
+  static constexpr uint16_t kDenseIds = 8192;
+  std::vector<CDdmAdapter*> m_byId;
   std::unordered_map<uint16_t, CDdmAdapter*> m_idMap;
   bool m_adaptersCreated = false;
 };
