@@ -177,7 +177,6 @@ size_t CSP_ListViewDisplayInfo::WriteRecord(BYTE* out, const CSPElement& e) cons
 const BYTE* CSP_ListViewDisplayInfo::Serialize(DWORD* size) {
   m_value.assign(kSpecialPagesValueSize, 0);
   m_hasValue = true;
-  m_valueIsLastRead = false;
   const auto count = static_cast<uint32_t>(m_elements.size());
   PutWord(m_value.data(), count);
   PutWord(m_value.data() + 2, count >> 16);
@@ -229,39 +228,22 @@ size_t CSP_ListViewDisplayInfo::WrittenSize() const {
 }
 
 bool CSP_ListViewDisplayInfo::LoadFromSettings(IDataMgr* dataMgr) {
+  // Read whole, in the size the store holds, as the rendering plug-in reads
+  // it; a value that cannot be read is an empty list. A page that opens
+  // again with the same settings costs one read and one compare (the
+  // settings keep the value's decoded bytes while its text is the same).
+  if (dataMgr == nullptr ||
+      ReadSpecialPagesValue([dataMgr](BYTE* buffer, DWORD* bytes) {
+        return dataMgr->GetValue(SummaryFeature(), buffer, bytes);
+      }, m_scratch) == SpecialPagesReading::kUnreadable)
+    m_scratch.clear();
+  if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
   // The same value under another printer's description still needs that
   // description's codes.
   IDeviceModelMgr* manager = dataMgr != nullptr ? dataMgr->GetDeviceModelMgr() : nullptr;
-  if (manager != nullptr && manager->GetDeviceDescription() != m_mapsDescription) BuildCodeMaps(dataMgr);
-  auto get = [dataMgr](BYTE* buffer, DWORD* bytes) { return dataMgr->GetValue(SummaryFeature(), buffer, bytes); };
-  // A page that opens again with the same settings reads once, not twice
-  // (the size, then the value): into a buffer of the last value's size
-  // whose last byte is the last value's inverted. A store refuses a longer
-  // value, and a shorter one leaves that byte as it was, unlike the last
-  // value's: the buffer equals the last value exactly when the store still
-  // holds that value, byte for byte and in its size.
-  bool same = false;
-  if (dataMgr != nullptr && m_lastReadValid) {
-    m_probe.resize(m_scratch.size());
-    m_probe.back() = static_cast<BYTE>(~m_scratch.back());
-    DWORD size = static_cast<DWORD>(m_probe.size());
-    same = get(m_probe.data(), &size) == S_OK && size == m_probe.size() && m_probe == m_scratch;
-    if (same && m_hasValue && m_valueIsLastRead) return true;
-  }
-  if (!same) {
-    // Read whole, in the size the store holds, as the rendering plug-in
-    // reads it; a value that cannot be read is an empty list.
-    if (dataMgr == nullptr || ReadSpecialPagesValue(get, m_scratch) == SpecialPagesReading::kUnreadable)
-      m_scratch.clear();
-    m_lastReadValid = !m_scratch.empty();
-    if (m_scratch.empty()) m_scratch.assign(kSpecialPagesValueSize, 0);  // an empty list
-  }
-  if (m_hasValue && SameValue(m_scratch, m_value)) {
-    m_valueIsLastRead = true;
-    return true;
-  }
+  if (manager != nullptr && m_mapsDescription != manager->GetDeviceDescription()) BuildCodeMaps(dataMgr);
+  if (m_hasValue && SameValue(m_scratch, m_value)) return true;
   Deserialize(dataMgr, m_scratch);
-  m_valueIsLastRead = true;
   if (m_records.records > 0 && !m_elements.empty()) {
     Select(0);
     SyncCoverOptions(dataMgr);
@@ -277,7 +259,6 @@ bool CSP_ListViewDisplayInfo::Deserialize(IDataMgr* dataMgr, std::vector<BYTE> v
   if (m_hasValue && SameValue(value, m_value)) return false;
   m_value = std::move(value);
   m_hasValue = true;
-  m_valueIsLastRead = false;
   // The maps depend on the description alone, which a sheet reopened on
   // the same printer shares.
   if (!HasCodeMapsOf(dataMgr)) BuildCodeMaps(dataMgr);

@@ -114,7 +114,6 @@ bool CSP_ListViewDisplayInfo::RefreshNumberInSequence(IDataMgr* dataMgr) {
 void CSP_ListViewDisplayInfo::Clear() {
   m_value.clear();
   m_hasValue = false;
-  m_valueIsLastRead = false;
   m_elements.clear();
   m_undo.clear();
   m_mode = kSPModeNone;

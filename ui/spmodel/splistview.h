@@ -208,14 +208,7 @@ class CSP_ListViewDisplayInfo {
   Elements m_undo;
   std::vector<BYTE> m_value;
   bool m_hasValue = false;
-  // What LoadFromSettings reads into: the last value read, in its size,
-  // while m_lastReadValid (else the empty list's zeros); m_probe is the
-  // buffer of the one-read check that the store still holds it.
-  std::vector<BYTE> m_scratch, m_probe;
-  bool m_lastReadValid = false;
-  // m_value is the last value read (alike but for trailing zeros) and has
-  // not been written or replaced since.
-  bool m_valueIsLastRead = false;
+  std::vector<BYTE> m_scratch;  // what LoadFromSettings reads into
   SpecialPageRecordList m_records;
   SpecialPagesReading m_reading = SpecialPagesReading::kNone;
   // The bytes of the records and the end byte in the last serialized value.
