@@ -103,8 +103,10 @@ std::optional<LRESULT> TextAndFont(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
       w->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) w->needsPaint = true;
       return 0;
-    default:  // WM_GETFONT
+    case WM_GETFONT:
       return reinterpret_cast<LRESULT>(w->font);
+    default:
+      return 0;
   }
 }
 
@@ -115,7 +117,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   using qvplat::user::FindQuiet;
   if (std::optional<LRESULT> done = qvplat::user::TextAndFont(hWnd, Msg, wParam, lParam)) return *done;
   // Most messages that come here want nothing done (0, for a handle that is
-  // no window too): only those that do something look the window up.
+  // no window too): only those that do something look the window up, and
+  // the list below names each message the switch after it handles.
   switch (Msg) {
     case WM_SYSCOMMAND:
       return 0;
@@ -208,10 +211,12 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       if (qvplat::user::IsChildWindow(hWnd)) return SendMessageW(w->parent, WM_HELP, wParam, lParam);
       return 0;
-    default:  // WM_CANCELMODE
+    case WM_CANCELMODE:
       // Ends the mouse capture that this window or one of its children holds.
       if (HWND captured = GetCapture(); captured != nullptr && (captured == hWnd || IsChild(hWnd, captured)))
         ReleaseCapture();
+      return 0;
+    default:
       return 0;
   }
 }
