@@ -30,10 +30,6 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kMagenta = 0xFF00FF;
 constexpr float kGhostEmphasis = 1.0f / 3.0f;
 constexpr float kReducedScale = 0.1f;
-// A bitmap side and area the preview asks for at most: a larger page is
-// drawn at one tenth, as when the platform refuses the bitmap.
-constexpr int64_t kMaxSurfaceSide = 65535;
-constexpr int64_t kMaxSurfacePixels = int64_t{1} << 26;
 
 int Int(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -63,39 +59,6 @@ void ReduceRecord(WatermarkData& data, float scale) {
 }
 
 }  // namespace
-
-bool PreviewSurface::Make(HDC compatible, int64_t w, int64_t h) {
-  Free();
-  if (w < 1 || h < 1 || w > kMaxSurfaceSide || h > kMaxSurfaceSide || w * h > kMaxSurfacePixels) return false;
-  HDC memory = CreateCompatibleDC(compatible);
-  if (memory == nullptr) return false;
-  HBITMAP made = CreateCompatibleBitmap(compatible != nullptr ? compatible : memory, Int(w), Int(h));
-  if (made == nullptr) {
-    DeleteDC(memory);
-    return false;
-  }
-  dc = memory;
-  bitmap = made;
-  old = SelectObject(memory, made);
-  width = Int(w);
-  height = Int(h);
-  return true;
-}
-
-void PreviewSurface::Free() {
-  if (dc != nullptr) {
-    if (old != nullptr) SelectObject(dc, old);
-    DeleteDC(dc);
-  }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  *this = PreviewSurface{};
-}
-
-void PreviewSurface::Fill(HBRUSH brush) const {
-  if (dc == nullptr || brush == nullptr) return;
-  const RECT all{0, 0, width, height};
-  FillRect(dc, &all, brush);
-}
 
 CBitmapCtrl_WatermarkPreview::CBitmapCtrl_WatermarkPreview(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog,
                                                            const std::string& name)

@@ -27,22 +27,6 @@ namespace Qvpf {
 class CWatermarkPainter;
 class GDIInfo;
 
-// A memory device context with its own bitmap.
-struct PreviewSurface {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
-
-  // False (nothing kept) when either cannot be made or the size is not
-  // one a bitmap can have.
-  bool Make(HDC compatible, int64_t w, int64_t h);
-  void Free();
-  bool Valid() const { return dc != nullptr; }
-  void Fill(HBRUSH brush) const;
-};
-
 class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
  public:
   CBitmapCtrl_WatermarkPreview(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name);
@@ -102,13 +86,13 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   void PictureMargins();
   std::string Setting(const char* feature);
 
-  PreviewSurface m_final;
-  PreviewSurface m_background;
+  MemorySurface m_final;
+  MemorySurface m_background;
   bool m_dragging = false;
-  PreviewSurface m_pageSurface;
-  PreviewSurface m_shadow;
-  PreviewSurface m_paper;
-  PreviewSurface m_ghost;
+  MemorySurface m_pageSurface;
+  MemorySurface m_shadow;
+  MemorySurface m_paper;
+  MemorySurface m_ghost;
   // In client pixels: left, top, right, bottom of the paper picture.
   PreviewRect m_picture;
   PreviewRect m_page;

@@ -11,6 +11,10 @@ namespace Qvpf {
 namespace {
 
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
+// A memory surface's side and area at most: a larger one is refused, as
+// when the platform refuses the bitmap.
+constexpr int64_t kMaxSurfaceSide = 65535;
+constexpr int64_t kMaxSurfacePixels = int64_t{1} << 26;
 constexpr LRESULT kNoOldProc = static_cast<LRESULT>(static_cast<int32_t>(0x80004005));  // E_FAIL
 
 // A description value as a decimal number. The values come from outside:
@@ -274,28 +278,41 @@ HDC CBitmapCtrl::CompositionDc(HDC dc, int32_t width, int32_t height) {
   return m_composition.Make(dc, width, height) ? m_composition.dc : nullptr;
 }
 
-bool CBitmapCtrl::Surface::Make(HDC like, int32_t w, int32_t h) {
+bool MemorySurface::Make(HDC compatible, int64_t w, int64_t h) {
   Free();
-  dc = CreateCompatibleDC(like);
-  bitmap = dc != nullptr ? CreateCompatibleBitmap(like, w, h) : nullptr;
-  old = bitmap != nullptr ? SelectObject(dc, bitmap) : nullptr;
-  if (old == nullptr) {
-    Free();
+  if (w < 1 || h < 1 || w > kMaxSurfaceSide || h > kMaxSurfaceSide || w * h > kMaxSurfacePixels) return false;
+  HDC memory = CreateCompatibleDC(compatible);
+  if (memory == nullptr) return false;
+  HDC like = compatible != nullptr ? compatible : memory;
+  HBITMAP made = CreateCompatibleBitmap(like, static_cast<int>(w), static_cast<int>(h));
+  HGDIOBJ selected = made != nullptr ? SelectObject(memory, made) : nullptr;
+  if (selected == nullptr) {
+    if (made != nullptr) DeleteObject(made);
+    DeleteDC(memory);
     return false;
   }
-  width = w;
-  height = h;
+  dc = memory;
+  bitmap = made;
+  old = selected;
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
   depth = GetDeviceCaps(like, BITSPIXEL);
   return true;
 }
 
-void CBitmapCtrl::Surface::Free() {
+void MemorySurface::Free() {
   if (dc != nullptr) {
     if (old != nullptr) SelectObject(dc, old);
     DeleteDC(dc);
   }
   if (bitmap != nullptr) DeleteObject(bitmap);
-  *this = Surface{};
+  *this = MemorySurface{};
+}
+
+void MemorySurface::Fill(HBRUSH brush) const {
+  if (dc == nullptr || brush == nullptr) return;
+  const RECT all{0, 0, width, height};
+  FillRect(dc, &all, brush);
 }
 
 HBITMAP CBitmapCtrl::LoadImage(HMODULE module, int32_t imageId) {

@@ -52,6 +52,24 @@ struct BitmapImageInfo {
   int32_t scaledHeight = 0;
 };
 
+// A memory device context with a bitmap of its own selected, compatible
+// with the DC it was made for (with the memory DC itself for none).
+struct MemorySurface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int depth = 0;  // the colour depth of the DC it was made for
+
+  // A fresh surface; false (nothing kept) when either cannot be made or
+  // the size is not one a bitmap can have.
+  bool Make(HDC compatible, int64_t width, int64_t height);
+  void Free();
+  bool Valid() const { return dc != nullptr; }
+  void Fill(HBRUSH brush) const;
+};
+
 class CBitmapCtrl : public CCtrlBase {
  public:
   CBitmapCtrl(CSystemUIInfo* owner, IDataMgr* dataMgr, HWND dialog, const std::string& name);
@@ -122,20 +140,6 @@ class CBitmapCtrl : public CCtrlBase {
   // when they cannot be made (the paint stretches then).
   const BitmapImageInfo* EnlargedPicture(const BitmapImageInfo& prepared, int32_t width, int32_t height);
   static void FreeEnlarged(BitmapImageInfo& info);
-  // A memory DC with a bitmap of its own selected, compatible with the DC
-  // it was made for.
-  struct Surface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int depth = 0;
-    // A fresh surface `width` x `height` like `like`; false (and nothing
-    // held) when it cannot be made.
-    bool Make(HDC like, int32_t width, int32_t height);
-    void Free();
-  };
   // The memory DC a paint puts the picture together in, `width` x `height`
   // and compatible with `dc`: kept from paint to paint (a fresh bitmap
   // cleared for every paint was a third of its cost) and made again for
@@ -152,8 +156,8 @@ class CBitmapCtrl : public CCtrlBase {
   std::vector<BitmapLayer> m_layers;
   double m_scaleX = 1.0;
   double m_scaleY = 1.0;
-  Surface m_background;
-  Surface m_composition;
+  MemorySurface m_background;
+  MemorySurface m_composition;
   CCtrlSubclass m_subclass;
   int32_t m_pictureWidth = 0;
   int32_t m_pictureHeight = 0;
